@@ -1,0 +1,47 @@
+// The one game position, kept in redundant representations that are updated together.
+#pragma once
+#include "tables.h"
+
+struct Position {
+    int32_t board[64];
+    Bitboard pieceBB[16];      // by code; slot 0/8 all white/black men, 4 diagonal and 12 orthogonal sliders
+    Bitboard occRot90, occDiagA1H8, occDiagA8H1;
+    int32_t pieceCount[16];    // by code; slot 0/8 material sums, slot 4/12 pieces other than pawns and king
+    int32_t materialBalance;
+    int32_t menCount;
+    int32_t kingSquare[2];     // index 0 white, 1 black
+    int32_t sideToMove;
+    uint64_t hashKey;
+    uint64_t pawnKey;
+    int32_t castleRights[PerPlyEntries];
+    int32_t epSquare[PerPlyEntries];
+    int32_t fiftyCount[PerPlyEntries];
+    int32_t moveNumber;
+};
+
+extern Position pos;
+extern int engineSide;     // colour the engine plays: set by every set-up and at the engine's turn
+
+extern const int32_t MaterialValue[16];
+extern int32_t PieceValues[16];
+
+extern const uint64_t ZobristKeys[16][64];
+extern uint64_t CastleEpKey[48];   // row 0 of ZobristKeys with entry 0 zero
+inline uint64_t SideKey() { return ZobristKeys[0][48]; }
+
+void AddPiece(int code, Square s);
+void RemovePiece(int code, Square s);
+
+// True when every redundant field agrees with the board (for assertions and tests).
+bool PositionIsConsistent();
+
+inline Bitboard Occupancy() { return pos.pieceBB[White] | pos.pieceBB[Black]; }
+inline int KingIndex(int side) { return side >> 3; }
+
+inline Bitboard RankLookup(Square s) { return RankAttacks[s][(Occupancy() >> (s & 56)) & 127]; }
+inline Bitboard FileLookup(Square s) { return FileAttacks[s][(pos.occRot90 >> ((s & 7) * 8)) & 127]; }
+inline Bitboard DiagA1H8Lookup(Square s) { return DiagA1H8Attacks[s][(pos.occDiagA1H8 >> DiagA1H8Shift[s]) & 127]; }
+inline Bitboard DiagA8H1Lookup(Square s) { return DiagA8H1Attacks[s][(pos.occDiagA8H1 >> DiagA8H1Shift[s]) & 127]; }
+inline Bitboard BishopAttacksFrom(Square s) { return DiagA1H8Lookup(s) | DiagA8H1Lookup(s); }
+inline Bitboard RookAttacksFrom(Square s) { return RankLookup(s) | FileLookup(s); }
+inline Bitboard QueenAttacksFrom(Square s) { return BishopAttacksFrom(s) | RookAttacksFrom(s); }

@@ -1,0 +1,82 @@
+// Basic types and constants shared by every layer of the engine.
+#pragma once
+#include <cstdint>
+
+using Square = int;          // rank * 8 + file, a1 = 0, h8 = 63
+using Bitboard = uint64_t;   // bit n = square n
+using Move = uint32_t;       // see the field accessors below; 0 = no move
+
+// One entry of a move list: the generators write `move`, move ordering writes `score`.
+struct MoveEntry {
+    Move move;
+    int32_t score;
+};
+
+// Colours are 0 and 8 so that a piece code is colour + type and the opponent is side ^ 8.
+constexpr int White = 0;
+constexpr int Black = 8;
+
+// Piece types; type 4 is never a piece. Bit 2 marks a slider.
+constexpr int Pawn = 1, King = 2, Knight = 3, Bishop = 5, Rook = 6, Queen = 7;
+constexpr int TypeOf(int code) { return code & 7; }
+constexpr int ColourOf(int code) { return code & 8; }
+constexpr bool IsDiagonalSlider(int code) { return (code & 5) == 5; }
+constexpr bool IsOrthogonalSlider(int code) { return (code & 6) == 6; }
+
+// Move kinds (bits 24-26 of the move word).
+constexpr int NormalMove = 0, CastleKingSide = 1, CastleQueenSide = 2, EnPassant = 3,
+              Promotion = 4, DoubleStep = 5;
+
+constexpr Square MoveFrom(Move m) { return m & 63; }
+constexpr Square MoveTo(Move m) { return (m >> 6) & 63; }
+constexpr int MovePromotion(Move m) { return (m >> 12) & 7; }
+constexpr int MoveCaptured(Move m) { return (m >> 16) & 15; }
+constexpr int MovePiece(Move m) { return (m >> 20) & 15; }
+constexpr int MoveKind(Move m) { return (m >> 24) & 7; }
+
+constexpr Move MakeMoveWord(Square from, Square to, int captured, int piece, int kind = NormalMove,
+                            int promotion = 0) {
+    return Move(from) | Move(to) << 6 | Move(promotion) << 12 | Move(captured) << 16 |
+           Move(piece) << 20 | Move(kind) << 24;
+}
+
+constexpr Move CaptureOrPromotionMask = 0xF7000;
+constexpr Move CapturedTypeMask = 0x70000;
+constexpr Move MoveWithoutFlags = 0x0FFFFFFF;
+
+// Annotation bits written by the quiet-check generator and the root move list.
+constexpr Move GivesCheckFlag = 1u << 28;
+constexpr Move MatesFlag = 1u << 29;            // set together with GivesCheckFlag
+constexpr Move DiscoveredCheckFlags = GivesCheckFlag | MatesFlag;
+constexpr Move DrawnFlag = 1u << 30;
+
+// The four castling moves are fixed words.
+constexpr Move WhiteCastleKingSide = 0x1200184;
+constexpr Move WhiteCastleQueenSide = 0x2200084;
+constexpr Move BlackCastleKingSide = 0x1A00FBC;
+constexpr Move BlackCastleQueenSide = 0x2A00EBC;
+
+// Castling-rights bits.
+constexpr int WhiteKingSideRight = 1, WhiteQueenSideRight = 2, BlackKingSideRight = 4,
+              BlackQueenSideRight = 8;
+
+constexpr int MaxSearchPly = 64;     // the search's per-ply tables cover plies 0..63
+constexpr int PerPlyEntries = 72;    // castling, en-passant and fifty-move arrays
+constexpr int MaxListMoves = 256;    // no position has more than 218 legal moves
+
+constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Scores.
+constexpr int Infinity = 32767;
+constexpr int MateScore = 30999;     // mate delivered by the move at ply p scores MateScore - p
+constexpr int MateBound = 30000;     // |score| above this is a mate score
+constexpr int DrawScore = 0;
+constexpr int OnePly = 12;           // depth points per ply
+
+inline int LowestSquare(Bitboard b) { return __builtin_ctzll(b); }
+inline int PopLowest(Bitboard& b) {
+    int s = __builtin_ctzll(b);
+    b &= b - 1;
+    return s;
+}
+inline int PopCount(Bitboard b) { return __builtin_popcountll(b); }

@@ -1,0 +1,23 @@
+// The transposition table (and the allocation of the evaluation's pawn hash table beside it).
+#pragma once
+#include "../board/types.h"
+
+constexpr int BoundNull = 0, BoundLower = 1, BoundUpper = 2, BoundExact = 3;
+
+extern int hashMegabytes;   // requested size; after AllocateTT the size obtained
+
+struct ProbeResult {
+    Move move;
+    int bound;
+    int mateThreat;
+    int depth;
+    int score;
+};
+
+int AllocateTT();           // 0 on success, 1 when the pawn hash table cannot be had
+void ReleaseTT();
+void ClearTT();
+bool ProbeTT(int ply, ProbeResult& out);
+bool ReprobeTT(int ply, ProbeResult& out);
+void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move);
+void AgeTT();

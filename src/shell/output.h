@@ -1,0 +1,13 @@
+// The three printers through which all of the engine's text goes, and the mode flags that
+// decide its layout. The search and the book print through this header only.
+#pragma once
+#include <cstdio>
+
+extern int XboardMode;   // 1 after the first line was "xboard": newline after each message
+extern int PostMode;     // 0 thinking output off, 3 on
+extern FILE* LogFile;    // the optional log, or nullptr
+
+void PrintMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PrintPlain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogLine(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendErrorLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

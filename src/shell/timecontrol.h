@@ -1,0 +1,30 @@
+// The clock: time-control commands, the clock events of the engine's turn, and the per-move
+// allotment that the search reads.
+#pragma once
+#include <cstdint>
+
+struct TimeControlRecord {
+    int32_t mode;             // 1 fixed depth, 2 average s/move, 3 exact s/move, 4 base+increment, 5 moves per period
+    int32_t runningClock;     // 0 none, 1 engine's, 2 opponent's
+    int32_t engineTime, engineStamp;
+    int32_t opponentTime, opponentStamp;
+    int32_t movesPerPeriod, movesLeft, periodSeconds, secondsPerMove, incrementSeconds;
+    int32_t fixedDepth, depthLimit;
+    int32_t searchStart, softLimit, hardLimit;
+};
+
+extern TimeControlRecord TimeControl;
+extern int FirstClockEvent;
+
+int32_t NowMs();
+int32_t Elapsed(const TimeControlRecord& tc);
+void SetLevel(TimeControlRecord& tc, const char* text);
+void SetTime(TimeControlRecord& tc, const char* text);
+void SetOpponentTime(TimeControlRecord& tc, const char* text);
+void SetExactTime(TimeControlRecord& tc, int seconds);
+void SetSecondsPerMove(TimeControlRecord& tc, int seconds);
+void SetDepthLimit(TimeControlRecord& tc, int depth);
+void SetFixedDepth(TimeControlRecord& tc, int depth);
+void EngineTurnBegins(TimeControlRecord& tc);
+void EngineTurnEnds(TimeControlRecord& tc);
+void AllotTime(TimeControlRecord& tc);
