@@ -1,0 +1,18 @@
+// Placeholder until the pawn evaluation lands.
+#include "pawnhash.h"
+#include <cstdlib>
+#include <cstring>
+
+PawnInfo* PawnHashTable = nullptr;
+
+bool AcquirePawnHash() {
+    PawnHashTable = static_cast<PawnInfo*>(std::malloc(sizeof(PawnInfo) * PawnHashEntries));
+    return PawnHashTable != nullptr;
+}
+void ReleasePawnHash() {
+    std::free(PawnHashTable);
+    PawnHashTable = nullptr;
+}
+void ClearPawnHash() {
+    if (PawnHashTable) std::memset(PawnHashTable, 0, sizeof(PawnInfo) * PawnHashEntries);
+}

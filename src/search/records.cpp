@@ -1,0 +1,21 @@
+#include "records.h"
+#include "think.h"
+#include <cstring>
+
+PlyState plyStack[PlyStackEntries];
+MoveEntry moveStack[MoveStackEntries];
+Move pvTable[MaxSearchPly][66];
+int pvLength[MaxSearchPly + 2];
+uint32_t historyTable[2][4096];
+uint32_t maxHistory;
+
+void ResetSearchState() {
+    std::memset(historyTable, 0, sizeof historyTable);
+    maxHistory = 0;
+    for (int ply = 0; ply < MaxSearchPly; ply++) {
+        plyStack[ply].hashMove = 0;
+        plyStack[ply].killer1 = 0;
+        plyStack[ply].killer2 = 0;
+    }
+    searchScore = 0;
+}
