@@ -1,0 +1,3 @@
+#include "shell/bench.h"
+
+void RunBenchmark() {}

@@ -1,0 +1,4 @@
+#include "shell/display.h"
+
+void ShowBoard() {}
+void ReleaseTerminal() {}
