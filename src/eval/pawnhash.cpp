@@ -1,4 +1,3 @@
-// Placeholder until the pawn evaluation lands.
 #include "pawnhash.h"
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +6,7 @@ PawnInfo* PawnHashTable = nullptr;
 
 bool AcquirePawnHash() {
     PawnHashTable = static_cast<PawnInfo*>(std::malloc(sizeof(PawnInfo) * PawnHashEntries));
+    ClearPawnHash();
     return PawnHashTable != nullptr;
 }
 void ReleasePawnHash() {

@@ -1,0 +1,8 @@
+// Passed pawns as far as pieces and kings decide: blockers, escorts, pairs, outside passers, races.
+#pragma once
+#include "../board/types.h"
+#include "pawnhash.h"
+
+int PassedPawnEval(const PawnInfo& info);   // white-relative
+// 0 when the enemy king is inside the pawn's square, else the plies until it promotes unstopped.
+int PromotionPlies(Square pawn);
