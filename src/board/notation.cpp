@@ -1,0 +1,366 @@
+// Reading moves leniently against a legal-move list, and writing them in four fixed forms.
+#include "notation.h"
+
+#include <cstring>
+
+
+char PieceLetters[9] = " PKN BRQ";
+char PieceLettersLower[9] = " pkn brq";
+
+namespace {
+
+constexpr int MaxCastleMarks = 6;
+constexpr int MaxSignificant = 6;
+constexpr int Unset = -1;
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+int PieceOf(char c) {
+    static constexpr int types[] = {Pawn, King, Knight, Bishop, Rook, Queen};
+    for (int t : types)
+        if (PieceLettersLower[t] == Lower(c)) return t;
+    return 0;
+}
+int FileOf(char c) { return (Lower(c) >= 'a' && Lower(c) <= 'h') ? Lower(c) - 'a' + 1 : 0; }
+int RankOf(char c) { return (c >= '1' && c <= '8') ? c - '1' + 1 : 0; }
+Square SquareOf(char c, char d) {
+    return (FileOf(c) && RankOf(d)) ? (RankOf(d) - 1) * 8 + FileOf(c) - 1 : Unset;
+}
+
+// The letters the xboard protocol uses for promotions, whatever language the engine speaks.
+int EnglishPromotion(char c) {
+    switch (Lower(c)) {
+    case 'n': return Knight;
+    case 'b': return Bishop;
+    case 'r': return Rook;
+    case 'q': return Queen;
+    default: return 0;
+    }
+}
+
+// Letters that are signs in every language: castling and the capture mark.
+bool IsSignLetter(char c) { return Lower(c) == 'o' || Lower(c) == 'x'; }
+
+struct Filters {
+    int type = 0, captured = 0, promotion = 0, fromFile = 0, fromRank = 0;
+    Square to = Unset, from = Unset;
+};
+
+bool Fits(Move m, const Filters& f) {
+    Square from = MoveFrom(m);
+    return (!f.type || TypeOf(MovePiece(m)) == f.type) && (f.to == Unset || MoveTo(m) == f.to) &&
+           (f.from == Unset || from == f.from) && (!f.fromFile || (from & 7) + 1 == f.fromFile) &&
+           (!f.fromRank || (from >> 3) + 1 == f.fromRank) &&
+           (!f.promotion || MovePromotion(m) == f.promotion) &&
+           (!f.captured || TypeOf(MoveCaptured(m)) == f.captured);
+}
+
+bool HasPawnCapture(const MoveEntry* begin, const MoveEntry* end, int file, Square to) {
+    for (const MoveEntry* e = begin; e < end; ++e)
+        if (TypeOf(MovePiece(e->move)) == Pawn && MoveCaptured(e->move) && MoveTo(e->move) == to &&
+            (MoveFrom(e->move) & 7) + 1 == file)
+            return true;
+    return false;
+}
+
+Move FirstOfKind(const MoveEntry* begin, const MoveEntry* end, int kind) {
+    for (const MoveEntry* e = begin; e < end; ++e)
+        if (MoveKind(e->move) == kind) return e->move;
+    return 0;
+}
+
+// The castling the token spells with O, o or 0, or 0 when it spells none that is legal;
+// NotRecognised for too many marks.
+int32_t Castling(const char* token, int length, const MoveEntry* begin, const MoveEntry* end) {
+    char marks[MaxCastleMarks + 1];
+    int n = 0;
+    for (int i = 0; i < length; ++i) {
+        char c = Lower(token[i]);
+        if (c != 'o' && c != '0') continue;
+        if (n == MaxCastleMarks) return NotRecognised;
+        marks[n++] = c;
+    }
+    marks[n] = 0;
+    if (!strcmp(marks, "oo") || !strcmp(marks, "00")) return int32_t(FirstOfKind(begin, end, CastleKingSide));
+    if (!strcmp(marks, "ooo") || !strcmp(marks, "000")) return int32_t(FirstOfKind(begin, end, CastleQueenSide));
+    return 0;
+}
+
+// Sets the filters for the shape of the significant characters c; false when the shape is
+// unknown or a required filter is missing. `foreign` marks the letters that are only
+// understood as the protocol's English promotion letters.
+bool SetFilters(const char* c, const bool* foreign, int n, const MoveEntry* begin, const MoveEntry* end,
+                Filters& f) {
+    char shape[MaxSignificant + 1];
+    for (int i = 0; i < n; ++i) shape[i] = RankOf(c[i]) ? 'D' : 'L';
+    shape[n] = 0;
+    // An English promotion letter is accepted only as the last letter of a coordinate move.
+    bool coordinatePromotion = !strcmp(shape, "LDLDL") && SquareOf(c[0], c[1]) != Unset &&
+                               SquareOf(c[2], c[3]) != Unset && EnglishPromotion(c[4]);
+    for (int i = 0; i < n; ++i)
+        if (foreign[i] && !(coordinatePromotion && i == 4)) return false;
+
+    if (!strcmp(shape, "LD")) {
+        f.type = Pawn;
+        f.to = SquareOf(c[0], c[1]);
+        return f.to != Unset;
+    }
+    if (!strcmp(shape, "LL")) {
+        f.type = PieceOf(c[0]);
+        f.captured = PieceOf(c[1]);
+        return f.type && f.captured;
+    }
+    if (!strcmp(shape, "LDL")) {
+        if (SquareOf(c[0], c[1]) != Unset && PieceOf(c[2])) {
+            f.to = SquareOf(c[0], c[1]);
+            f.promotion = PieceOf(c[2]);
+            return true;
+        }
+        f.type = PieceOf(c[0]);
+        f.fromRank = RankOf(c[1]);
+        f.captured = PieceOf(c[2]);
+        return f.type && f.fromRank && f.captured;
+    }
+    if (!strcmp(shape, "LLD")) {
+        f.to = SquareOf(c[1], c[2]);
+        if (f.to == Unset) return false;
+        if (IsUpper(c[0]) && IsLower(c[1]) && PieceOf(c[0])) {
+            f.type = PieceOf(c[0]);
+        } else if (FileOf(c[0]) && HasPawnCapture(begin, end, FileOf(c[0]), f.to)) {
+            f.type = Pawn;
+            f.fromFile = FileOf(c[0]);
+        } else {
+            f.type = PieceOf(c[0]);
+        }
+        return f.type;
+    }
+    if (!strcmp(shape, "LLL")) {
+        f.type = PieceOf(c[0]);
+        f.fromFile = FileOf(c[1]);
+        f.captured = PieceOf(c[2]);
+        return f.type && f.fromFile && f.captured;
+    }
+    if (!strcmp(shape, "LDLD")) {
+        f.to = SquareOf(c[2], c[3]);
+        if (f.to == Unset) return false;
+        if (IsUpper(c[0]) && IsLower(c[2]) && PieceOf(c[0]) && RankOf(c[1])) {
+            f.type = PieceOf(c[0]);
+            f.fromRank = RankOf(c[1]);
+        } else if (SquareOf(c[0], c[1]) != Unset) {
+            f.from = SquareOf(c[0], c[1]);
+        } else {
+            f.type = PieceOf(c[0]);
+            f.fromRank = RankOf(c[1]);
+            return f.type && f.fromRank;
+        }
+        return true;
+    }
+    if (!strcmp(shape, "LLDL")) {
+        f.fromFile = FileOf(c[0]);
+        f.to = SquareOf(c[1], c[2]);
+        f.promotion = PieceOf(c[3]);
+        return f.fromFile && f.to != Unset && f.promotion;
+    }
+    if (!strcmp(shape, "LLLD")) {
+        f.type = PieceOf(c[0]);
+        f.fromFile = FileOf(c[1]);
+        f.to = SquareOf(c[2], c[3]);
+        return f.type && f.fromFile && f.to != Unset;
+    }
+    if (!strcmp(shape, "LDLDL")) {
+        f.from = SquareOf(c[0], c[1]);
+        f.to = SquareOf(c[2], c[3]);
+        f.promotion = EnglishPromotion(c[4]) ? EnglishPromotion(c[4]) : PieceOf(c[4]);
+        return f.from != Unset && f.to != Unset && f.promotion;
+    }
+    if (!strcmp(shape, "LLDLD")) {
+        f.type = PieceOf(c[0]);
+        f.from = SquareOf(c[1], c[2]);
+        f.to = SquareOf(c[3], c[4]);
+        return f.type && f.from != Unset && f.to != Unset;
+    }
+    if (!strcmp(shape, "LLDLDL")) {
+        f.type = PieceOf(c[0]);
+        f.from = SquareOf(c[1], c[2]);
+        f.to = SquareOf(c[3], c[4]);
+        f.promotion = PieceOf(c[5]);
+        return f.type && f.from != Unset && f.to != Unset && f.promotion;
+    }
+    return false;
+}
+
+int CountFits(const MoveEntry* begin, const MoveEntry* end, const Filters& f, Move& found) {
+    int fits = 0;
+    for (const MoveEntry* e = begin; e < end && fits < 2; ++e)
+        if (Fits(e->move, f)) {
+            if (!fits) found = e->move;
+            ++fits;
+        }
+    return fits;
+}
+
+char* PutCapture(Move m, char* out) {
+    if (MoveCaptured(m)) *out++ = 'x';
+    return out;
+}
+
+char* PutPawnCapture(Move m, char* out) {
+    if (MoveCaptured(m)) {
+        *out++ = char('a' + (MoveFrom(m) & 7));
+        *out++ = 'x';
+    }
+    return out;
+}
+
+}  // namespace
+
+int32_t ParseMove(const char* text, const MoveEntry* begin, const MoveEntry* end) {
+    while (IsBlank(*text)) ++text;
+    int length = 0;
+    while (text[length] && !IsBlank(text[length])) ++length;
+    if (!length) return NotRecognised;
+
+    int32_t castling = Castling(text, length, begin, end);
+    if (castling) return castling;
+
+    char c[MaxSignificant];
+    bool foreign[MaxSignificant];
+    int n = 0;
+    for (int i = 0; i < length; ++i) {
+        char ch = text[i];
+        bool native = PieceOf(ch) || FileOf(ch) || RankOf(ch);
+        bool promotionLetter = !native && EnglishPromotion(ch);
+        if (!native && !promotionLetter) {
+            // A letter that means nothing in this language makes the whole text unreadable,
+            // rather than being passed over and leaving a different move behind.
+            if (IsLetter(ch) && !IsSignLetter(ch)) return NotRecognised;
+            continue;
+        }
+        if (n == MaxSignificant) return NotRecognised;
+        foreign[n] = promotionLetter;
+        c[n++] = ch;
+    }
+
+    Filters f;
+    if (!SetFilters(c, foreign, n, begin, end, f)) return NotRecognised;
+    Move found = 0;
+    int fits = CountFits(begin, end, f, found);
+    if (fits > 1) return SeveralFit;
+    return fits ? int32_t(found) : NoLegalFit;
+}
+
+int IsAmbiguous(int type, Square to, int rankPlusOne, int filePlusOne) {
+    Filters f;
+    f.type = type;
+    f.to = to;
+    f.fromRank = rankPlusOne;
+    f.fromFile = filePlusOne;
+    Move found = 0;
+    // The root list arrives with the game layer; until then nothing is ambiguous.
+    return CountFits(nullptr, nullptr, f, found) > 1;
+}
+
+char* SquareName(Square s, char* out) {
+    *out++ = char('a' + (s & 7));
+    *out++ = char('1' + (s >> 3));
+    return out;
+}
+
+const char* MoveToCoordinate(Move m) {
+    static char text[6];
+    static constexpr char promotionLetters[8] = {0, 0, 0, 'n', 0, 'b', 'r', 'q'};
+    char* p = SquareName(MoveTo(m), SquareName(MoveFrom(m), text));
+    if (MovePromotion(m)) *p++ = promotionLetters[MovePromotion(m)];
+    *p = 0;
+    return text;
+}
+
+const char* MoveToSan(Move m, int disambiguate) {
+    static char text[8];
+    char* p = text;
+    int type = TypeOf(MovePiece(m));
+    Square from = MoveFrom(m), to = MoveTo(m);
+    if (MovePromotion(m)) {
+        p = SquareName(to, PutPawnCapture(m, p));
+        *p++ = '=';
+        *p++ = PieceLetters[MovePromotion(m)];
+    } else if (MoveKind(m) == CastleKingSide) {
+        memcpy(p, "O-O", 3);
+        p += 3;
+    } else if (MoveKind(m) == CastleQueenSide) {
+        memcpy(p, "O-O-O", 5);
+        p += 5;
+    } else if (type == Pawn) {
+        p = SquareName(to, PutPawnCapture(m, p));
+    } else {
+        *p++ = PieceLetters[type];
+        if (disambiguate && IsAmbiguous(type, to, 0, 0)) {
+            if (!IsAmbiguous(type, to, 0, (from & 7) + 1)) {
+                *p++ = char('a' + (from & 7));
+            } else if (!IsAmbiguous(type, to, (from >> 3) + 1, 0)) {
+                *p++ = char('1' + (from >> 3));
+            } else {
+                p = SquareName(from, p);
+                *p++ = MoveCaptured(m) ? 'x' : '-';
+                p = SquareName(to, p);
+                *p = 0;
+                return text;
+            }
+        }
+        p = SquareName(to, PutCapture(m, p));
+        if ((m & DiscoveredCheckFlags) == DiscoveredCheckFlags) *p++ = '#';
+        else if (m & GivesCheckFlag) *p++ = '+';
+    }
+    *p = 0;
+    return text;
+}
+
+const char* MoveToShortText(Move m) {
+    static char text[6];
+    memset(text, ' ', 5);
+    text[5] = 0;
+    char* p = text;
+    int type = TypeOf(MovePiece(m));
+    if (!m) {
+        memcpy(text, "Null", 4);
+    } else if (MovePromotion(m)) {
+        p = SquareName(MoveTo(m), PutPawnCapture(m, p));
+        *p = PieceLetters[MovePromotion(m)];
+    } else if (MoveKind(m) == CastleKingSide) {
+        memcpy(text, "O-O", 3);
+    } else if (MoveKind(m) == CastleQueenSide) {
+        memcpy(text, "O-O-O", 5);
+    } else if (type == Pawn) {
+        SquareName(MoveTo(m), PutPawnCapture(m, p));
+    } else {
+        *p++ = PieceLetters[type];
+        SquareName(MoveTo(m), PutCapture(m, p));
+    }
+    return text;
+}
+
+const char* MoveToLongText(Move m) {
+    static char text[7];
+    memset(text, ' ', 6);
+    text[6] = 0;
+    char* p = text;
+    int type = TypeOf(MovePiece(m));
+    if (!m) {
+        memcpy(text, "Null", 4);
+    } else if (MoveKind(m) == CastleKingSide) {
+        memcpy(text, "O-O", 3);
+    } else if (MoveKind(m) == CastleQueenSide) {
+        memcpy(text, "O-O-O", 5);
+    } else {
+        if (type != Pawn) *p++ = PieceLetters[type];
+        p = SquareName(MoveFrom(m), p);
+        *p++ = MoveCaptured(m) ? 'x' : '-';
+        p = SquareName(MoveTo(m), p);
+        if (MovePromotion(m)) *p = PieceLetters[MovePromotion(m)];
+    }
+    return text;
+}
