@@ -1,0 +1,44 @@
+// Runs the built program as a child process, the way a chess interface or a person would, and
+// collects everything it leaves behind: its standard output, its exit status and its files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Result {
+    std::string out;        // everything written to standard output
+    int status = -1;        // exit status; 128 + signal number when a signal ended it
+    bool timedOut = false;  // killed at the deadline
+    std::string log;        // kolva.log, empty when not created
+    std::string err;        // kolva.err, empty when not created
+};
+
+// Runs the built kolva (path KOLVA_BINARY, a compile definition) in a fresh temporary directory, with
+// `ini` written to kolva.ini when not empty, feeding `input` on stdin then closing it; collects stdout,
+// the exit status, and the contents of kolva.log / kolva.err if created. Kills it after timeoutSeconds.
+Result Run(const std::string& input, const std::string& ini = "", int timeoutSeconds = 60);
+
+// Finer control for the unusual cases.
+struct Options {
+    std::string input;
+    std::string ini;                                     // written to kolva.ini when not empty
+    int timeoutSeconds = 60;
+    bool closeStdout = false;                            // the reader goes away before the first byte
+    std::function<void(const std::string& dir)> setup;   // runs on the directory before the start
+};
+Result Run(const Options& options);
+
+// The exact bytes kolva writes before it reads its first line (banner, mem line, feature lines, menu).
+std::string Greeting(int hashMegabytes = 16);
+
+// True when every line of `lines` occurs as a whole line of `out`, in this order (other lines may come between).
+::testing::AssertionResult HasLinesInOrder(const std::string& out, const std::vector<std::string>& lines);
+
+// The text with control and non-ASCII bytes written as \xNN, for failure messages.
+std::string Visible(const std::string& text);
+
+}  // namespace e2e
