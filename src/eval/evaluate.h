@@ -2,6 +2,11 @@
 #pragma once
 
 extern int StyleWeight;      // 32 aggressive, 64 normal, 96 conservative
+extern int LazyMargin;       // a partial score this far outside the window is final
+
+// Phase of the position being evaluated, set by every Evaluate call before its terms read it.
+constexpr int PhaseOpening = 1, PhaseMiddlegame = 2, PhaseEndgame = 3, PhaseLateEndgame = 4;
+extern int GamePhase;
 
 void InitEvalTables();       // start-up tables of the evaluation
 void RebuildPieceValues();   // PieceValues from the material percentages, then materialBalance

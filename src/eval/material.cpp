@@ -1,0 +1,85 @@
+#include "material.h"
+#include "../board/position.h"
+#include <initializer_list>
+#include "evaluate.h"
+
+int MaterialPercent[2][8] = {
+    {0, 100, 100, 100, 0, 100, 100, 100},
+    {0, 100, 100, 100, 0, 100, 100, 100},
+};
+
+namespace {
+
+constexpr int QueenEdge = 24, BishopPairBonus = 24;
+constexpr int KindAhead = 96;                 // ahead in majors or minors, level in the other
+constexpr int ExchangeUp = 32, ExchangeForTooMuch = 64;
+
+int Count(int code) { return pos.pieceCount[code]; }
+int Majors(int side) { return Count(side | Rook) + 2 * Count(side | Queen); }
+int Minors(int side) { return Count(side | Knight) + Count(side | Bishop); }
+int Sign(int x) { return (x > 0) - (x < 0); }
+
+// With majors and minors level: the queen against rooks, and the bishop pair.
+int LevelMaterialEdge(int side) {
+    int enemy = side ^ 8, edge = 0;
+    if (Count(side | Queen) > 0 && Count(enemy | Queen) == 0) edge += QueenEdge;
+    if (Count(side | Bishop) == 2 && Count(enemy | Bishop) < 2) edge += BishopPairBonus;
+    return edge;
+}
+
+// The side with more majors against the side with more minors: a rook for one minor is good,
+// for two it is bad; two majors' worth is bad only against three minors or more.
+int MajorsForMinors(int majorsAhead, int minorsBehind) {
+    if (majorsAhead == 1) return minorsBehind > 1 ? -ExchangeForTooMuch : ExchangeUp;
+    if (majorsAhead == 2 && minorsBehind > 2) return -ExchangeForTooMuch;
+    return 0;
+}
+
+bool CanMate(int side) {
+    if (Count(side | Pawn) || Count(side | Rook) || Count(side | Queen)) return true;
+    int bishops = Count(side | Bishop);
+    return bishops >= 2 || (bishops >= 1 && Count(side | Knight) >= 1);
+}
+
+}  // namespace
+
+void RebuildPieceValues() {
+    static constexpr int Types[] = {Pawn, Knight, Bishop, Rook, Queen};
+    for (int code = 0; code < 16; ++code) PieceValues[code] = 0;
+    for (int type : Types) {
+        for (int side : {White, Black}) {
+            const int* percent = MaterialPercent[side == pos.sideToMove ? 0 : 1];
+            int value = MaterialValue[type] * percent[type] / 100;
+            PieceValues[side | type] = side == White ? value : -value;
+        }
+    }
+    int balance = 0;
+    for (int s = 0; s < 64; ++s) balance += PieceValues[pos.board[s]];
+    pos.materialBalance = balance;
+}
+
+int ComputeGamePhase(int ply) {
+    int units = 0;
+    for (int side : {White, Black})
+        units += Count(side | Rook) + Minors(side) + 2 * Count(side | Queen);
+    if (units >= (pos.castleRights[ply] == 0 ? 14 : 12)) return PhaseOpening;
+    bool queens = Count(White | Queen) + Count(Black | Queen) > 0;
+    if (units >= (queens ? 6 : 10)) return PhaseMiddlegame;
+    return pos.menCount <= 5 ? PhaseLateEndgame : PhaseEndgame;
+}
+
+int MaterialImbalance() {
+    int wMajors = Majors(White), bMajors = Majors(Black);
+    int wMinors = Minors(White), bMinors = Minors(Black);
+    if (wMajors + wMinors < 2 && bMajors + bMinors < 2) return 0;
+    switch (3 * Sign(wMajors - bMajors) + Sign(wMinors - bMinors)) {
+        case 0: return LevelMaterialEdge(White) - LevelMaterialEdge(Black);
+        case 1: case 3: return KindAhead;
+        case -1: case -3: return -KindAhead;
+        case 2: return MajorsForMinors(wMajors - bMajors, bMinors - wMinors);
+        case -2: return -MajorsForMinors(bMajors - wMajors, wMinors - bMinors);
+        default: return 0;   // ahead in both kinds: the material balance says it all
+    }
+}
+
+int MatingMaterial() { return (CanMate(White) ? 1 : 0) | (CanMate(Black) ? 2 : 0); }

@@ -1,0 +1,45 @@
+#include "opening.h"
+#include "../board/position.h"
+
+namespace {
+
+constexpr int KingBetweenRooksPenalty = 32, BlockedCentrePawnPenalty = 12, QueenAtHomeBonus = 16;
+constexpr Square D1 = 3, D2 = 11, D3 = 19, E2 = 12, E3 = 20;
+
+// A king that can no longer castle and stands between its rooks shuts them in.
+bool KingBetweenRooks(int side, int rights) {
+    const int sideRights = side == White ? WhiteKingSideRight | WhiteQueenSideRight
+                                         : BlackKingSideRight | BlackQueenSideRight;
+    if (rights & sideRights) return false;
+    unsigned files = 0;
+    for (Bitboard b = pos.pieceBB[side | Rook]; b;) files |= 1u << FileOf(PopLowest(b));
+    if (!files) return false;
+    int king = FileOf(pos.kingSquare[KingIndex(side)]);
+    return king > __builtin_ctz(files) && king < 31 - __builtin_clz(files);
+}
+
+// Squares are given from white's side; mirror turns them into the side's own.
+bool CentrePawnBlocked(int side, int mirror) {
+    auto blocked = [&](Square pawn, Square front) {
+        int blocker = pos.board[front ^ mirror];
+        return pos.board[pawn ^ mirror] == (side | Pawn) && blocker != 0 &&
+               ColourOf(blocker) == side && TypeOf(blocker) != Pawn;
+    };
+    return blocked(D2, D3) || blocked(E2, E3);
+}
+
+int OpeningSide(int side, int rights) {
+    const int mirror = side == White ? 0 : 56;
+    int c = 0;
+    if (KingBetweenRooks(side, rights)) c -= KingBetweenRooksPenalty;
+    if (CentrePawnBlocked(side, mirror)) c -= BlockedCentrePawnPenalty;
+    if (pos.board[D1 ^ mirror] == (side | Queen)) c += QueenAtHomeBonus;
+    return c;
+}
+
+}  // namespace
+
+int OpeningTerms(int ply) {
+    int rights = pos.castleRights[ply];
+    return OpeningSide(White, rights) - OpeningSide(Black, rights);
+}
