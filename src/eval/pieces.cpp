@@ -1,10 +1,176 @@
 #include "pieces.h"
-#include "../board/position.h"
+#include "kingsafety.h"
+#include "sides.h"
+#include <initializer_list>
 
-bool PieceCanBeWon(Square) { return false; }
-int TrappedPieces(int) { return 0; }
-int KnightTerm(int, Square) { return 0; }
-int BishopTerm(Square) { return 0; }
-int RookTerm(int, Square, const PawnInfo&, int) { return 0; }
-int QueenTerm(int, Square, int) { return 0; }
-int PieceTerms(const PawnInfo&, int) { return 0; }
+namespace {
+
+constexpr int8_t OutpostRank8First[64] = {
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 4,  8,  8, 4, 0, 0,
+    0, 4, 8, 12, 12, 8, 4, 0,
+    0, 0, 6, 10, 10, 6, 0, 0,
+    0, 0, 0,  4,  4, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+};
+constexpr auto Outpost = SquareOrder(OutpostRank8First);
+
+constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAULL;
+constexpr Bitboard DarkSquares = 0xAA55AA55AA55AA55ULL;
+
+constexpr int TrappedBishopPenalty = 160, TrappedKnightPenalty = 120, ShutInRookPenalty = 32;
+constexpr int BlockadeBonus = 9;
+constexpr int BishopMobilityWeight = 3, RookMobilityWeight = 2;
+constexpr int RookBehindPasserBonus = 32, HalfOpenFileBonus = 4, OpenFileBonus = 12, DoubledOpenFileBonus = 8;
+constexpr int SeventhRankBonus = 24, SeventhRankDoubledBonus = 12;
+
+// Squares in white's view; black reads them through RelativeSquare.
+enum : Square {
+    A1 = 0, B1 = 1, C1 = 2, F1 = 5, G1 = 6, H1 = 7,
+    C2 = 10, F2 = 13,
+    A6 = 40, B6 = 41, C6 = 42, D6 = 43, E6 = 44, F6 = 45, G6 = 46, H6 = 47,
+    A7 = 48, B7 = 49, C7 = 50, F7 = 53, G7 = 54, H7 = 55,
+    A8 = 56, B8 = 57, G8 = 62, H8 = 63,
+};
+
+struct BishopTrap { Square bishop, block; };
+constexpr BishopTrap BishopTraps[4] = {{A7, B6}, {H7, G6}, {B8, C7}, {G8, F7}};
+
+int Mobility(const int32_t (*table)[128], Square s, Bitboard rotated, int shift) {
+    return table[s][(rotated >> shift) & 127];
+}
+int RankMobilityOf(Square s) { return Mobility(RankMobility, s, Occupancy(), s & 56); }
+int FileMobilityOf(Square s) { return Mobility(FileMobility, s, pos.occRot90, FileOf(s) * 8); }
+int DiagMobilityOr(Square s) {
+    return Mobility(DiagA1H8Mobility, s, pos.occDiagA1H8, DiagA1H8Shift[s]) |
+           Mobility(DiagA8H1Mobility, s, pos.occDiagA8H1, DiagA8H1Shift[s]);
+}
+
+// Trapped pieces of side, good for side (so never positive).
+int TrappedOf(int side, int phase) {
+    const int enemy = Enemy(side);
+    auto at = [&](Square whiteView) { return RelativeSquare(side, whiteView); };
+    auto has = [&](int code, Square whiteView) { return pos.board[at(whiteView)] == code; };
+    const int enemyPawn = Pawn | enemy;
+    int t = 0;
+    for (const BishopTrap& trap : BishopTraps)
+        if (has(Bishop | side, trap.bishop) && has(enemyPawn, trap.block) && !PieceCanBeWon(at(trap.block)))
+            t -= TrappedBishopPenalty;
+
+    auto attackedByEnemy = [&](Square whiteView) { return (AttackersOf(at(whiteView)) & MenOf(enemy)) != 0; };
+    const int knight = Knight | side;
+    if (has(knight, A7) && has(enemyPawn, B7) && (has(enemyPawn, A6) || has(enemyPawn, C6))) t -= TrappedKnightPenalty;
+    if (has(knight, H7) && has(enemyPawn, G7) && (has(enemyPawn, F6) || has(enemyPawn, H6))) t -= TrappedKnightPenalty;
+    if (has(knight, A8) && (has(enemyPawn, A7) || has(enemyPawn, C7)) && attackedByEnemy(C7)) t -= TrappedKnightPenalty;
+    if (has(knight, H8) && (has(enemyPawn, F7) || has(enemyPawn, H7)) && attackedByEnemy(F7)) t -= TrappedKnightPenalty;
+
+    if (phase >= 3) {
+        const Square k = RelativeSquare(side, pos.kingSquare[SideIndex(side)]);
+        auto rookOn = [&](Square whiteView) { return has(Rook | side, whiteView); };
+        if (k == F1 || k == G1) {
+            const Square lowestRook = rookOn(G1) ? G1 : H1;
+            if ((rookOn(G1) || rookOn(H1)) && k < lowestRook) t -= ShutInRookPenalty;
+        } else if (k == B1 || k == C1) {
+            const Square highestRook = rookOn(B1) ? B1 : A1;
+            if ((rookOn(A1) || rookOn(B1)) && highestRook < k) t -= ShutInRookPenalty;
+        }
+    }
+    return t;
+}
+
+bool OnSeventhWithTargets(int side, Square s) {
+    const int enemy = Enemy(side);
+    return RelativeRank(side, s) == 6 &&
+           (RelativeRank(side, pos.kingSquare[SideIndex(enemy)]) == 7 || (PawnsOf(enemy) & RankMask[RankOf(s)]));
+}
+
+int SeventhRank(int side, Square s) {
+    if (!OnSeventhWithTargets(side, s)) return 0;
+    const Bitboard majors = pos.pieceBB[Rook | side] | pos.pieceBB[Queen | side];
+    return SeventhRankBonus + ((RankLookup(s) & majors) ? SeventhRankDoubledBonus : 0);
+}
+
+template <typename Term>
+int SumOver(int code, Term term) {
+    int sum = 0;
+    for (Bitboard b = pos.pieceBB[code]; b;) sum += term(PopLowest(b));
+    return sum;
+}
+
+}  // namespace
+
+bool PieceCanBeWon(Square s) {
+    const int p = pos.board[s];
+    if (p == 0 || TypeOf(p) == King) return false;
+    const int owner = ColourOf(p), enemy = Enemy(owner);
+    const Bitboard a = AttackersOf(s);
+    const Bitboard* e = pos.pieceBB + enemy;
+    if (!(a & MenOf(enemy))) return false;
+    if (!(a & MenOf(owner))) return true;
+    switch (TypeOf(p)) {
+        case Knight:
+        case Bishop: return (a & e[Pawn]) != 0;
+        case Rook: return (a & (e[Pawn] | e[Knight] | e[Bishop])) != 0;
+        case Queen: return (a & (e[Pawn] | e[Knight] | e[Bishop] | e[Rook])) != 0;
+        default: return false;
+    }
+}
+
+int TrappedPieces(int phase) { return TrappedOf(White, phase) - TrappedOf(Black, phase); }
+
+int KnightTerm(int side, Square s) {
+    const int enemy = Enemy(side);
+    const Bitboard enemyPawns = PawnsOf(enemy);
+    const int c = Outpost.v[RelativeSquare(side, s)];
+    if (c == 0 || (enemyPawns & AttackSpan(side, s))) return 0;
+    int term = c;
+    const Bitboard defenders = PawnsOf(side) & PawnDefenceSquares(side, s);
+    if (defenders) {
+        term += c;
+        const Bitboard sameColour = (LightSquares & SquareBit[s]) ? LightSquares : DarkSquares;
+        if (PopCount(defenders) == 2 && !(enemyPawns & FrontSpan(side, s))) term += 2 * c;
+        else if (!((pos.pieceBB[Knight | enemy] | pos.pieceBB[Bishop | enemy]) & sameColour)) term += c;
+    }
+    const Square rel = RelativeSquare(side, s);
+    if ((rel == D6 || rel == E6) && pos.board[s + Forward(side)] == (Pawn | enemy)) term += BlockadeBonus;
+    return term;
+}
+
+int BishopTerm(Square s) { return BishopMobilityWeight * DiagMobilityOr(s); }
+
+int RookTerm(int side, Square s, const PawnInfo& info, int phase) {
+    int term = phase >= 2 ? RookMobilityWeight * RankMobilityOf(s) : 0;
+    const int file = FileOf(s);
+    const uint8_t ownFiles = side ? info.blackFiles : info.whiteFiles;
+    const uint8_t enemyFiles = side ? info.whiteFiles : info.blackFiles;
+    if (ownFiles >> file & 1) {
+        if ((info.passedFiles >> file & 1) && (PawnsOf(side) & FrontSpan(side, s))) term += RookBehindPasserBonus;
+    } else {
+        term += HalfOpenFileBonus;
+        if (!(enemyFiles >> file & 1)) {
+            term += OpenFileBonus;
+            if (RookAttacksFrom(s) & pos.pieceBB[Rook | side]) term += DoubledOpenFileBonus;
+        }
+    }
+    return term + SeventhRank(side, s);
+}
+
+int QueenTerm(int side, Square s, int phase) {
+    int term = 0;
+    if (phase >= 3) term += RankMobilityOf(s) | FileMobilityOf(s) | DiagMobilityOr(s);
+    return term + SeventhRank(side, s);
+}
+
+int PieceTerms(const PawnInfo& info, int phase) {
+    int score = 0;
+    for (int side : {White, Black}) {
+        int own = SumOver(Knight | side, [&](Square s) { return KnightTerm(side, s); }) +
+                  SumOver(Bishop | side, [&](Square s) { return BishopTerm(s); }) +
+                  SumOver(Rook | side, [&](Square s) { return RookTerm(side, s, info, phase); }) +
+                  SumOver(Queen | side, [&](Square s) { return QueenTerm(side, s, phase); });
+        score += side == White ? own : -own;
+    }
+    return score;
+}

@@ -1,0 +1,41 @@
+// One rule written for white serves black through these: ranks mirror by square ^ 56.
+#pragma once
+#include "../board/position.h"
+
+inline int SideIndex(int side) { return side >> 3; }
+inline int Enemy(int side) { return side ^ 8; }
+inline int Forward(int side) { return side ? -8 : 8; }          // one step toward promotion
+inline Square RelativeSquare(int side, Square s) { return side ? s ^ 56 : s; }
+inline int RelativeRank(int side, Square s) { return RankOf(RelativeSquare(side, s)); }
+
+inline Bitboard PawnsOf(int side) { return pos.pieceBB[Pawn | side]; }
+inline Bitboard MenOf(int side) { return pos.pieceBB[side]; }
+
+// Squares side's pawn on s attacks (diagonally ahead); enemy pawns there attack s.
+inline Bitboard PawnAttackSquares(int side, Square s) { return side ? BlackPawnAttacks[s] : WhitePawnAttacks[s]; }
+// Squares diagonally behind s, from which a pawn of side defends s.
+inline Bitboard PawnDefenceSquares(int side, Square s) { return PawnAttackSquares(Enemy(side), s); }
+inline Bitboard FrontSpan(int side, Square s) { return side ? RaySouth[s] : RayNorth[s]; }
+inline Bitboard PassedMask(int side, Square s) { return side ? PassedMaskBlack[s] : PassedMaskWhite[s]; }
+
+constexpr Bitboard FileABits = 0x0101010101010101ULL;
+inline Bitboard FileBits(int file) { return FileABits << file; }
+inline Bitboard AdjacentFiles(int file) {
+    return (file > 0 ? FileBits(file - 1) : 0) | (file < 7 ? FileBits(file + 1) : 0);
+}
+// Squares ahead of s on the two neighbouring files.
+inline Bitboard AttackSpan(int side, Square s) { return PassedMask(side, s) & ~FileBits(FileOf(s)); }
+
+// Men of piece units: rooks, knights and bishops count one, queens two.
+inline int PieceUnits(int side) {
+    return pos.pieceCount[Rook | side] + 2 * pos.pieceCount[Queen | side] + pos.pieceCount[Knight | side] +
+           pos.pieceCount[Bishop | side];
+}
+
+// A table written as printed, eighth rank first, turned into square order.
+template <typename T>
+constexpr auto SquareOrder(const T (&rank8First)[64]) {
+    struct Table { T v[64]; } t{};
+    for (int s = 0; s < 64; ++s) t.v[s] = rank8First[s ^ 56];
+    return t;
+}
