@@ -1,5 +1,154 @@
 #include "passers.h"
-#include "../board/position.h"
+#include "pawns.h"
+#include "sides.h"
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 
-int PassedPawnEval(const PawnInfo&) { return 0; }
-int PromotionPlies(Square) { return 0; }
+namespace {
+
+constexpr int PassedBlockedPenalty[8] = {0, 8, 12, 16, 24, 40, 56, 0};
+constexpr int PassedKingSupport[8] = {0, 0, 0, 4, 12, 60, 96, 0};
+constexpr int OutsidePasserTable[8] = {120, 96, 64, 48, 32, 24, 16, 12};
+
+constexpr int AdvancedPairBonus = 72;          // and as much again when the king cannot catch them
+constexpr int RaceBase = 425, RacePerPly = 5;
+constexpr int NoRace = 99;
+// White's pair must reach its sixth rank; black's already counts from its fifth.
+constexpr int PairMinRelativeRank[2] = {5, 4};
+
+// Rule of the square, white's view: the king squares from which a king catches a white pawn on s,
+// for the pawn's side to move (index 0) and for the king's side to move (index 1).
+constexpr std::array<std::array<Bitboard, 64>, 2> WhiteSquareRegions = [] {
+    std::array<std::array<Bitboard, 64>, 2> t{};
+    for (int kingToMove = 0; kingToMove < 2; ++kingToMove)
+        for (int s = 8; s < 56; ++s) {
+            const int rank = s / 8, moves = rank == 1 ? 5 : 7 - rank, promotion = 56 + s % 8;
+            for (int k = 0; k < 64; ++k) {
+                const int df = k % 8 - promotion % 8, dr = k / 8 - promotion / 8;
+                const int distance = std::max(df < 0 ? -df : df, dr < 0 ? -dr : dr);
+                if (distance <= moves + kingToMove) t[kingToMove][s] |= Bitboard(1) << k;
+            }
+        }
+    return t;
+}();
+
+Bitboard Mirror(Bitboard b) { return __builtin_bswap64(b); }
+
+int MovesToPromote(int side, Square pawn) {
+    const int rank = RelativeRank(side, pawn);
+    return rank == 1 ? 5 : 7 - rank;
+}
+
+bool KingInSquare(int pawnSide, Square pawn) {
+    const int kingSide = Enemy(pawnSide);
+    const int kingToMove = pos.sideToMove == kingSide ? 1 : 0;
+    const Bitboard region = WhiteSquareRegions[kingToMove][RelativeSquare(pawnSide, pawn)];
+    const Square k = pos.kingSquare[SideIndex(kingSide)];
+    return ((pawnSide ? Mirror(region) : region) >> k) & 1;
+}
+
+uint8_t PasserFilesOf(int side, const PawnInfo& info) {
+    return (side ? info.blackFiles : info.whiteFiles) & info.passedFiles;
+}
+
+// The most advanced pawn of side on the file.
+Square LeadingPawn(int side, int file) {
+    const Bitboard b = PawnsOf(side) & FileBits(file);
+    return side ? LowestSquare(b) : 63 - __builtin_clzll(b);
+}
+
+// Blocked passers and king escorts, advanced connected pairs: good for side.
+int PassersOf(int side, const PawnInfo& info) {
+    const int enemy = Enemy(side);
+    const uint8_t files = PasserFilesOf(side, info);
+    const Square king = pos.kingSquare[SideIndex(side)];
+    int d = 0;
+    for (int f = 0; f < 8; ++f) {
+        if (!(files >> f & 1)) continue;
+        const Square p = LeadingPawn(side, f), front = p + Forward(side);
+        const int rank = RelativeRank(side, p);
+        if (pos.board[front]) d -= PassedBlockedPenalty[rank];
+        if (KingAttacks[front] & SquareBit[king]) d += PassedKingSupport[rank];
+    }
+    for (int f = 0; f < 7; ++f) {
+        if ((files >> f & 3) != 3) continue;
+        const Square p = LeadingPawn(side, f), q = LeadingPawn(side, f + 1);
+        const int minRank = PairMinRelativeRank[SideIndex(side)];
+        if (RelativeRank(side, p) < minRank || RelativeRank(side, q) < minRank) continue;
+        d += AdvancedPairBonus;
+        if (PieceUnits(enemy) <= 1 && !(KingInSquare(side, p) && KingInSquare(side, q))) d += AdvancedPairBonus;
+    }
+    return d;
+}
+
+int OutsidePassers(uint8_t flags) {
+    const int w = OutsidePasserTable[std::min(PieceUnits(White), 7)];
+    const int b = OutsidePasserTable[std::min(PieceUnits(Black), 7)];
+    switch (flags) {
+        case OutsideWhiteLeft:
+        case OutsideWhiteRight: return w >> 1;
+        case OutsideWhiteLeft | OutsideWhiteRight: return w;
+        case OutsideBlackLeft:
+        case OutsideBlackRight: return -(b >> 1);
+        case OutsideBlackLeft | OutsideBlackRight: return -b;
+        default: return 0;   // none, or one outside passer each
+    }
+}
+
+struct Racer {
+    int plies = NoRace;
+    Square pawn = 0, promotion = 0;
+};
+
+// The first of side's passers that promotes soonest unstopped, when the enemy has no pieces.
+Racer FastestPasser(int side, const PawnInfo& info) {
+    Racer best;
+    const uint8_t files = PasserFilesOf(side, info);
+    if (!files || PieceUnits(Enemy(side)) != 0) return best;
+    for (int f = 0; f < 8; ++f) {
+        if (!(files >> f & 1)) continue;
+        const Square p = LeadingPawn(side, f);
+        const int r = PromotionPlies(p);
+        if (r != 0 && r < best.plies) best = {r, p, RelativeSquare(side, 56 + f)};
+    }
+    return best;
+}
+
+bool OpenLine(Square a, Square b, Bitboard others) { return !(Between[a][b] & others); }
+
+// The side promoting first wins the race when its new queen checks, or guards the other's
+// promotion square while the other king is not beside it.
+bool FirstQueenDecides(const Racer& first, const Racer& second, int firstSide) {
+    const Bitboard others = Occupancy() & ~SquareBit[first.pawn] & ~SquareBit[second.pawn];
+    const Square enemyKing = pos.kingSquare[SideIndex(Enemy(firstSide))];
+    if (OpenLine(first.promotion, enemyKing, others)) return true;
+    return OpenLine(first.promotion, second.promotion, others) && !(KingAttacks[second.promotion] & SquareBit[enemyKing]);
+}
+
+int PawnRace(const PawnInfo& info) {
+    const Racer white = FastestPasser(White, info), black = FastestPasser(Black, info);
+    const int b = white.plies, a = black.plies;
+    if (b == NoRace && a == NoRace) return 0;
+    if (b < a - 1) return RaceBase - RacePerPly * b;
+    if (a < b - 1) return -(RaceBase - RacePerPly * a);
+    // One ply apart: the bonus is measured by black's count whichever side is first.
+    const int bonus = RaceBase - RacePerPly * a;
+    if (b < a) return FirstQueenDecides(white, black, White) ? bonus : 0;
+    return FirstQueenDecides(black, white, Black) ? -bonus : 0;
+}
+
+}  // namespace
+
+int PromotionPlies(Square pawn) {
+    const int side = ColourOf(pos.board[pawn]);
+    if (KingInSquare(side, pawn)) return 0;
+    return 2 * MovesToPromote(side, pawn) - (pos.sideToMove == side ? 1 : 0);
+}
+
+int PassedPawnEval(const PawnInfo& info) {
+    int d = PassersOf(White, info) - PassersOf(Black, info);
+    d += OutsidePassers(info.outsideFlags);
+    d += PawnRace(info);
+    return (d * PassedPawnWeight) >> 6;
+}
