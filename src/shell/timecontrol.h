@@ -13,6 +13,14 @@ struct TimeControlRecord {
     int32_t searchStart, softLimit, hardLimit;
 };
 
+// Values of `mode` and `runningClock`.
+constexpr int FixedDepthMode = 1, AverageTimeMode = 2, ExactTimeMode = 3, IncrementMode = 4,
+              PeriodMode = 5;
+constexpr int NoClockRunning = 0, EngineClockRunning = 1, OpponentClockRunning = 2;
+
+// Largest figure the 32-bit millisecond clock is given; larger values are clamped to it.
+constexpr int32_t MaxClockMs = 2000000000;
+
 extern TimeControlRecord TimeControl;
 extern int FirstClockEvent;
 

@@ -1,0 +1,15 @@
+// Stopping the search on time. The soft limit stops it only while the root is settled; while a
+// fail high, a fail low or a new best move is being resolved only the hard limit does.
+#include "interrupt.h"
+
+int abortSearch = 0;
+int pollCounter = 0;
+int rootState = 0;
+
+void CheckClock(const TimeControlRecord& tc) {
+    if (tc.mode == FixedDepthMode) return;
+    int32_t elapsed = Elapsed(tc);
+    if (elapsed > tc.hardLimit) abortSearch = 1;
+    else if (elapsed > tc.softLimit && rootState == 0) abortSearch = 1;
+    else abortSearch = 0;
+}

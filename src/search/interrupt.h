@@ -1,0 +1,23 @@
+// The search's stop flag, raised by the clock; the search reads no input while it runs.
+#pragma once
+#include "../shell/timecontrol.h"
+
+extern int abortSearch;   // 1: every search function returns 0 at once
+extern int pollCounter;   // AlphaBeta nodes since the last clock test
+extern int rootState;     // the driver's: 0 while the root is settled
+
+constexpr int PollInterval = 1000;   // the clock is read once per PollInterval + 1 nodes
+
+// Raises or clears abortSearch from the elapsed time; does nothing under a fixed depth.
+void CheckClock(const TimeControlRecord& tc);
+
+// The per-node poll of AlphaBeta: true when the search must stop now.
+inline bool PollClock() {
+    if (pollCounter + 1 > PollInterval) {
+        pollCounter = 0;
+        CheckClock(TimeControl);
+        return abortSearch != 0;
+    }
+    ++pollCounter;
+    return false;
+}

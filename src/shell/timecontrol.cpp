@@ -1,0 +1,204 @@
+// The clock: the time-control commands, the two clock events of the engine's turn, and the
+// allotment of each search. Stamps are the low 32 bits of the millisecond clock; only their
+// differences are used, so the wrap does no harm. Every clock figure is kept within
+// +-MaxClockMs so that no sum or product overflows the 32-bit fields.
+#include "timecontrol.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+
+#include "board/position.h"
+#include "search/interrupt.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+
+TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 999,
+                                 0, 0, 0};
+int FirstClockEvent = 0;
+
+namespace {
+
+constexpr int NoDepthLimit = 999;
+constexpr int MinSoftMs = 150, MinHardMs = 300;
+constexpr int ExactTimeMarginMs = 150;
+constexpr int32_t MaxSeconds = MaxClockMs / 1000;
+constexpr int32_t MaxCentiseconds = MaxClockMs / 10;
+constexpr int32_t MaxMinutes = MaxSeconds / 60;
+
+int32_t Clamp(int64_t v, int64_t low, int64_t high) { return int32_t(std::clamp(v, low, high)); }
+int32_t ClampMs(int64_t ms) { return Clamp(ms, -int64_t(MaxClockMs), MaxClockMs); }
+int32_t Since(int32_t stamp, int32_t now) { return int32_t(uint32_t(now) - uint32_t(stamp)); }
+
+// One whole number as scanf's "%d" reads it: blanks, an optional sign, digits. Values beyond
+// the 32-bit range saturate instead of wrapping. False when no number is there.
+bool ReadWholeNumber(const char*& text, int32_t& value) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return false;
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), INT32_MAX);
+    value = int32_t(negative ? -v : v);
+    text = p;
+    return true;
+}
+
+int32_t ReadCentiseconds(const char* text) {
+    int32_t n = 0;
+    ReadWholeNumber(text, n);
+    return Clamp(n, -int64_t(MaxCentiseconds), MaxCentiseconds);
+}
+
+// A new reading of one side's clock from the interface, logged against the engine's own estimate.
+void SetClock(TimeControlRecord& tc, const char* text, bool engine) {
+    int32_t now = NowMs();
+    int32_t v = ReadCentiseconds(text) * 10;
+    int32_t& time = engine ? tc.engineTime : tc.opponentTime;
+    int32_t& stamp = engine ? tc.engineStamp : tc.opponentStamp;
+    int running = engine ? EngineClockRunning : OpponentClockRunning;
+    int32_t estimate = tc.runningClock == running ? ClampMs(int64_t(time) - Since(stamp, now)) : time;
+    if (LogFile) LogLine(LogFile, engine ? "[time] gui=%d  est=%d" : "[otim] gui=%d  est=%d", v / 10, estimate / 10);
+    time = v;
+    stamp = now;
+}
+
+int32_t PeriodMs(const TimeControlRecord& tc) { return ClampMs(int64_t(tc.periodSeconds) * 1000); }
+
+// The clock event when the engine starts or finishes thinking: the side whose clock was
+// running is charged its time and credited its increment, and the other clock starts.
+void ClockEvent(TimeControlRecord& tc, int event, int startClock) {
+    int32_t now = NowMs();
+    bool chargeOpponent = startClock == EngineClockRunning;
+    int32_t& time = chargeOpponent ? tc.opponentTime : tc.engineTime;
+    int32_t stamp = chargeOpponent ? tc.opponentStamp : tc.engineStamp;
+    if (tc.runningClock != NoClockRunning)
+        time = ClampMs(int64_t(time) - Since(stamp, now) + int64_t(tc.incrementSeconds) * 1000);
+    else
+        FirstClockEvent = event;
+    tc.opponentStamp = tc.engineStamp = now;
+    tc.runningClock = startClock;
+    // The period is counted at the event that did not start the clocks.
+    if (tc.mode == PeriodMode && FirstClockEvent != event) {
+        if (--tc.movesLeft <= 0) {
+            tc.movesLeft = tc.movesPerPeriod;
+            tc.engineTime = ClampMs(int64_t(tc.engineTime) + PeriodMs(tc));
+            tc.opponentTime = ClampMs(int64_t(tc.opponentTime) + PeriodMs(tc));
+        }
+    }
+}
+
+// Soft and hard limits for a mode with a clock, from the time that remains.
+void ClockLimits(const TimeControlRecord& tc, int64_t remain, int64_t& soft, int64_t& hard) {
+    int64_t perMove = int64_t(tc.secondsPerMove) * 1000, increment = int64_t(tc.incrementSeconds) * 1000;
+    if (tc.mode == IncrementMode) {
+        soft = std::min(remain / 10, perMove) + increment;
+        hard = std::min(remain / 2, 3 * soft);
+        return;
+    }
+    int64_t nominal = perMove + increment;
+    int64_t share = tc.movesLeft ? remain / tc.movesLeft : nominal;
+    if (share < nominal) {
+        soft = 4 * share / 5;
+        hard = 2 * soft;
+    } else if (share <= 3 * nominal) {
+        soft = share;
+        hard = 3 * share;
+    } else {
+        soft = 3 * nominal;
+        hard = 12 * nominal;
+    }
+    if (tc.movesLeft < 6) hard = std::min(hard, (tc.movesLeft / 2 + 1) * soft);
+    hard = std::min(hard, remain / 2);
+}
+
+}  // namespace
+
+int32_t NowMs() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return int32_t(uint32_t(uint64_t(tv.tv_sec) * 1000 + uint64_t(tv.tv_usec) / 1000));
+}
+
+int32_t Elapsed(const TimeControlRecord& tc) { return Since(tc.searchStart, NowMs()); }
+
+void SetLevel(TimeControlRecord& tc, const char* text) {
+    // A field the text does not supply keeps its old value; the old base time is kept in
+    // minutes, as it was given.
+    int32_t fields[3] = {tc.movesPerPeriod, tc.periodSeconds / 60, tc.incrementSeconds};
+    for (int32_t& field : fields)
+        if (!ReadWholeNumber(text, field)) break;
+    tc.movesPerPeriod = std::max(fields[0], 0);
+    int32_t minutes = Clamp(fields[1], 0, MaxMinutes);
+    tc.incrementSeconds = Clamp(fields[2], 0, MaxSeconds);
+    if (minutes == 0 && tc.incrementSeconds == 0) {
+        tc.mode = AverageTimeMode;
+        tc.secondsPerMove = 2;
+        tc.periodSeconds = 0;
+        return;
+    }
+    tc.runningClock = NoClockRunning;
+    tc.periodSeconds = minutes * 60;
+    if (tc.movesPerPeriod < 1) {
+        tc.mode = IncrementMode;
+        tc.secondsPerMove = tc.periodSeconds / 60;
+    } else {
+        tc.mode = PeriodMode;
+        tc.movesLeft = tc.movesPerPeriod;
+        tc.secondsPerMove = tc.periodSeconds / tc.movesPerPeriod;
+    }
+    tc.engineTime = tc.opponentTime = tc.periodSeconds * 1000;
+}
+
+void SetTime(TimeControlRecord& tc, const char* text) { SetClock(tc, text, true); }
+void SetOpponentTime(TimeControlRecord& tc, const char* text) { SetClock(tc, text, false); }
+
+void SetExactTime(TimeControlRecord& tc, int seconds) {
+    tc.mode = ExactTimeMode;
+    tc.secondsPerMove = Clamp(seconds, 1, MaxSeconds);
+}
+
+void SetSecondsPerMove(TimeControlRecord& tc, int seconds) {
+    tc.mode = AverageTimeMode;
+    tc.secondsPerMove = Clamp(seconds, 1, MaxSeconds);
+}
+
+void SetDepthLimit(TimeControlRecord& tc, int depth) { tc.depthLimit = depth > 0 ? depth : NoDepthLimit; }
+
+void SetFixedDepth(TimeControlRecord& tc, int depth) {
+    tc.mode = FixedDepthMode;
+    tc.fixedDepth = std::max(depth, 1);
+}
+
+void EngineTurnBegins(TimeControlRecord& tc) { ClockEvent(tc, 1, EngineClockRunning); }
+void EngineTurnEnds(TimeControlRecord& tc) { ClockEvent(tc, 2, OpponentClockRunning); }
+
+void AllotTime(TimeControlRecord& tc) {
+    int32_t now = NowMs();
+    tc.searchStart = now;
+    abortSearch = 0;
+    if (tc.runningClock == EngineClockRunning) {
+        tc.engineTime = ClampMs(int64_t(tc.engineTime) - Since(tc.engineStamp, now));
+        tc.engineStamp = now;
+    }
+    int64_t remain = std::max<int64_t>(int64_t(tc.engineTime) - int64_t(timeSafetySeconds) * 1000, 0);
+    int64_t perMove = int64_t(tc.secondsPerMove) * 1000, soft = 0, hard = 0;
+    switch (tc.mode) {
+    case FixedDepthMode: return;
+    case AverageTimeMode:
+        soft = perMove * 3 / 4;
+        hard = perMove * 9 / 4;
+        break;
+    case ExactTimeMode:
+        soft = perMove * 4;
+        hard = perMove - ExactTimeMarginMs;
+        break;
+    default: ClockLimits(tc, remain, soft, hard); break;
+    }
+    tc.softLimit = Clamp(soft, MinSoftMs, MaxClockMs);
+    tc.hardLimit = Clamp(hard, MinHardMs, MaxClockMs);
+    if (LogFile)
+        LogLine(LogFile, "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d", pos.moveNumber, tc.mode,
+                int32_t(remain / 10), tc.softLimit / 10, tc.hardLimit / 10);
+}
