@@ -1,0 +1,145 @@
+// Without a table (a request below 2 MB, or no memory at all) the search runs unaided: probes
+// miss and stores are dropped.
+#include "tt.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "../board/position.h"
+#include "../eval/pawnhash.h"
+
+int hashMegabytes = 16;
+TTEntry* TransTable = nullptr;
+uint64_t TTEntries = 0;
+
+namespace {
+
+uint64_t bucketMask = 0;
+
+constexpr uint64_t EntriesPerHalfMegabyte = 32768;
+constexpr uint64_t MinimumEntries = 65536;
+constexpr uint64_t Megabyte = 1048576;
+constexpr int MinimumMegabytes = 2;
+
+constexpr int ScoreShift = 3, DepthShift = 20, MoveShift = 32;
+constexpr uint64_t MateThreatBit = 1ull << 2;
+constexpr uint64_t OldMark = 1ull << 60;
+constexpr int ScoreOffset = 65536;
+constexpr uint64_t ScoreMask = 0x1FFFF, DepthMask = 0xFFF, MoveMask = 0x0FFFFFFF;
+
+// Half of the machine's memory, and never more than a quarter of the address space: a table
+// the machine cannot really hold would get the engine killed when it is cleared.
+uint64_t MegabytesLimit() {
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    uint64_t limit = SIZE_MAX / 4 / Megabyte;
+    if (pages > 0 && pageSize > 0) {
+        uint64_t half = uint64_t(pages) / 2 * uint64_t(pageSize) / Megabyte;
+        if (half < limit) limit = half;
+    }
+    return limit;
+}
+
+uint64_t TableEntriesFor(uint64_t halfMegabytes) {
+    if (halfMegabytes < MinimumEntries) return MinimumEntries;
+    uint64_t entries = MinimumEntries;
+    while (entries <= halfMegabytes) entries <<= 1;
+    return entries;
+}
+
+int ScoreFromTable(int stored, int ply) {
+    if (stored > MateBound) return stored - ply;
+    if (stored < -MateBound) return stored + ply;
+    return stored;
+}
+
+int ScoreToTable(int score, int ply) {
+    if (score > MateBound) return score + ply;
+    if (score < -MateBound) return score - ply;
+    return score;
+}
+
+int StoredDepth(uint64_t data) { return int((data >> DepthShift) & DepthMask); }
+Move StoredMove(uint64_t data) { return Move((data >> MoveShift) & MoveMask); }
+
+bool Probe(int ply, ProbeResult& out) {
+    if (!TransTable) return false;
+    TTEntry* bucket = TransTable + size_t(pos.hashKey & bucketMask);
+    TTEntry* entry = bucket[0].key == pos.hashKey ? &bucket[0] : bucket[1].key == pos.hashKey ? &bucket[1] : nullptr;
+    if (!entry) return false;
+    entry->data &= ~OldMark;
+    const uint64_t data = entry->data;
+    out.move = StoredMove(data);
+    out.bound = int(data & 3);
+    out.mateThreat = (data & MateThreatBit) ? 1 : 0;
+    out.score = ScoreFromTable(int((data >> ScoreShift) & ScoreMask) - ScoreOffset, ply);
+    out.depth = StoredDepth(data);
+    return true;
+}
+
+}  // namespace
+
+int AllocateTT() {
+    if (!AcquirePawnHash()) return 1;
+    uint64_t megabytes = hashMegabytes < 0 ? 0 : uint64_t(hashMegabytes);
+    const uint64_t limit = MegabytesLimit();
+    if (megabytes > limit) megabytes = limit;
+    uint64_t halfMegabytes = megabytes * EntriesPerHalfMegabyte;
+    for (; megabytes >= MinimumMegabytes; megabytes--, halfMegabytes -= EntriesPerHalfMegabyte) {
+        const uint64_t entries = TableEntriesFor(halfMegabytes);
+        TransTable = static_cast<TTEntry*>(std::malloc(size_t(entries * sizeof(TTEntry))));
+        if (!TransTable) continue;
+        TTEntries = entries;
+        bucketMask = (entries - 1) & ~1ull;
+        hashMegabytes = int(entries * sizeof(TTEntry) / Megabyte);
+        ClearTT();
+        return 0;
+    }
+    TTEntries = 0;
+    bucketMask = 0;
+    hashMegabytes = 0;
+    ClearTT();
+    return 0;
+}
+
+void ReleaseTT() {
+    std::free(TransTable);
+    TransTable = nullptr;
+    TTEntries = 0;
+    bucketMask = 0;
+    ReleasePawnHash();
+}
+
+void ClearTT() {
+    if (TransTable) std::memset(static_cast<void*>(TransTable), 0, size_t(TTEntries * sizeof(TTEntry)));
+    ClearPawnHash();
+}
+
+bool ProbeTT(int ply, ProbeResult& out) { return Probe(ply, out); }
+
+bool ReprobeTT(int ply, ProbeResult& out) { return Probe(ply, out); }
+
+void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move) {
+    if (!TransTable) return;
+    TTEntry* bucket = TransTable + size_t(pos.hashKey & bucketMask);
+    TTEntry* target = &bucket[1];
+    if (bucket[0].key == pos.hashKey) {
+        target = &bucket[0];
+        if (!move) move = StoredMove(bucket[0].data);
+    } else if ((bucket[0].data & OldMark) || depth >= StoredDepth(bucket[0].data)) {
+        if (!move && bucket[1].key == pos.hashKey) move = StoredMove(bucket[1].data);
+        bucket[1] = bucket[0];
+        target = &bucket[0];
+    }
+    const uint64_t storedDepth = depth < 0 ? 0 : depth > int(DepthMask) ? DepthMask : uint64_t(depth);
+    target->key = pos.hashKey;
+    target->data = uint64_t(bound & 3) | (mateThreat ? MateThreatBit : 0) |
+                   (uint64_t(ScoreToTable(score, ply) + ScoreOffset) & ScoreMask) << ScoreShift | storedDepth << DepthShift |
+                   uint64_t(move & MoveMask) << MoveShift;
+}
+
+void AgeTT() {
+    for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data |= OldMark;
+}

@@ -1,0 +1,74 @@
+// The printers. Write errors are ignored on purpose: an interface that has gone away must not
+// change what the engine does (SIGPIPE is ignored at start-up, so such writes just fail).
+#include "output.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+int XboardMode = 0;
+int PostMode = 0;
+FILE* LogFile = nullptr;
+
+namespace {
+
+// Shared by all printers; large enough for the longest help text and an echoed input line of
+// 513 characters inside any of the command loop's formats.
+constexpr int MessageBufferSize = 2048;
+char MessageBuffer[MessageBufferSize];
+
+const char* Format(const char* format, va_list args) {
+    std::vsnprintf(MessageBuffer, sizeof MessageBuffer, format, args);
+    return MessageBuffer;
+}
+
+void WriteLaidOut(FILE* stream, const char* text) {
+    if (XboardMode)
+        std::fprintf(stream, "%s\n", text);
+    else
+        std::fprintf(stream, "\n%s", text);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void PrintMessage(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const char* text = Format(format, args);
+    va_end(args);
+    WriteLaidOut(stdout, text);
+    if (LogFile) WriteLaidOut(LogFile, text);
+}
+
+void PrintPlain(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const char* text = Format(format, args);
+    va_end(args);
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    if (LogFile) {
+        std::fputs(text, LogFile);
+        std::fflush(LogFile);
+    }
+}
+
+void LogLine(FILE* stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const char* text = Format(format, args);
+    va_end(args);
+    std::fprintf(stream, "%s\n", text);
+    std::fflush(stream);
+}
+
+void AppendErrorLog(const char* format, ...) {
+    FILE* errorLog = std::fopen("kolva.err", "a");
+    if (!errorLog) return;
+    va_list args;
+    va_start(args, format);
+    const char* text = Format(format, args);
+    va_end(args);
+    std::fprintf(errorLog, "%s\n", text);
+    std::fclose(errorLog);
+}

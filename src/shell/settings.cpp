@@ -1,0 +1,131 @@
+#include "settings.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "../book/book.h"
+#include "../search/tt.h"
+#include "messages.h"
+#include "output.h"
+
+int quiescenceCheckDepth = 0;
+int nullMoveDepth = 6 * 12;
+int timeSafetySeconds = 0;
+
+const char* const SettingsKeywords[] = {"protover", "easy", "hard", "log",  "hash", "qcd", "nad", "tsf",
+                                        "fut1",     "fut2", "book", "lang", "eng",  "esp", "deu", ""};
+
+namespace {
+
+enum SettingsIndex { KeyLog = 3, KeyHash = 4, KeyQcd = 5, KeyNad = 6, KeyTsf = 7, KeyBook = 10, KeyLang = 11 };
+constexpr int FirstLanguageKeyword = 11;   // "eng" - this is 1, the choice for English
+constexpr int MaxKeywordLength = 11;
+constexpr int SettingsLineSize = 128;      // 127 characters and the terminator
+constexpr int MaxQuiescenceCheckDepth = 64, MaxNullMoveDepth = 64, MaxTimeSafety = 60;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+void SkipBlanks(char* text) {
+    size_t skip = 0;
+    while (IsBlank(text[skip])) skip++;
+    if (skip) std::memmove(text, text + skip, std::strlen(text + skip) + 1);
+}
+
+// Compares the words of the keyword with the words at the front of the text. Returns the
+// length of the matched front, or 0.
+size_t MatchWords(const char* text, const char* keyword) {
+    size_t t = 0, k = 0;
+    while (true) {
+        size_t length = 0;
+        while (text[t + length] && !IsBlank(text[t + length])) length++;
+        if (length > MaxKeywordLength) return 0;
+        size_t keyLength = 0;
+        while (keyword[k + keyLength] && keyword[k + keyLength] != ' ') keyLength++;
+        if (length != keyLength) return 0;
+        for (size_t i = 0; i < length; i++)
+            if (LowerAscii(text[t + i]) != keyword[k + i]) return 0;
+        t += length;
+        k += keyLength;
+        if (!keyword[k]) return t;
+        k++;   // the keyword's blank
+        while (IsBlank(text[t])) t++;
+    }
+}
+
+int Clamp(int value, int maximum) { return value < 1 ? 0 : value > maximum ? maximum : value; }
+
+void OpenLog(int mode) {
+    if (mode != 1 && mode != 2) return;
+    if (LogFile) std::fclose(LogFile);
+    LogFile = std::fopen("kolva.log", mode == 1 ? "w" : "a");
+}
+
+void SelectLanguage(char* value) {
+    if (std::strlen(value) > 3) value[3] = '\0';
+    SetLanguage(MatchKeyword(value, SettingsKeywords) - FirstLanguageKeyword);
+}
+
+void ApplySetting(char* line) {
+    int index = MatchKeyword(line, SettingsKeywords);
+    switch (index) {
+    case KeyLog: OpenLog(ParseNumber(line)); break;
+    case KeyHash: {
+        int megabytes = ParseNumber(line);
+        if (megabytes >= 0) hashMegabytes = megabytes;
+        break;
+    }
+    case KeyQcd: quiescenceCheckDepth = Clamp(ParseNumber(line), MaxQuiescenceCheckDepth); break;
+    case KeyNad: nullMoveDepth = Clamp(ParseNumber(line), MaxNullMoveDepth) * 12; break;
+    case KeyTsf: timeSafetySeconds = Clamp(ParseNumber(line), MaxTimeSafety); break;
+    case KeyBook:
+        if (ParseNumber(line) == 1) BookEnabled = 1;
+        break;
+    case KeyLang: SelectLanguage(line); break;
+    default: break;   // recognised but unused, or unknown
+    }
+}
+
+}  // namespace
+
+int MatchKeyword(char* text, const char* const* table) {
+    SkipBlanks(text);
+    if (!text[0]) return -1;
+    size_t wordLength = 0;
+    while (text[wordLength] && !IsBlank(text[wordLength])) wordLength++;
+    if (wordLength > MaxKeywordLength) return -1;
+    for (int index = 0; table[index][0]; index++) {
+        size_t matched = MatchWords(text, table[index]);
+        if (!matched) continue;
+        std::memmove(text, text + matched, std::strlen(text + matched) + 1);
+        SkipBlanks(text);
+        return index;
+    }
+    return -1;
+}
+
+int ParseNumber(const char* text) {
+    while (IsBlank(*text)) text++;
+    bool negative = *text == '-';
+    if (negative) text++;
+    // Accumulate the magnitude in 64 bits, stopping at the first value no int can hold.
+    const long long limit = negative ? -(long long)INT_MIN : INT_MAX;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; text++)
+        if (value < limit) value = value * 10 + (*text - '0');
+    if (value > limit) value = limit;
+    return int(negative ? -value : value);
+}
+
+void ReadSettings() {
+    FILE* file = std::fopen("kolva.ini", "r");
+    if (!file) return;
+    char line[SettingsLineSize];
+    while (std::fgets(line, sizeof line, file)) {
+        if (line[0] == ';' || line[0] == '\n') continue;
+        ApplySetting(line);
+    }
+    if (LogFile) LogLine(LogFile, "**** %s  %s ****", "kolva.log", "");
+    std::fclose(file);
+}

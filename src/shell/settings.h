@@ -1,0 +1,22 @@
+// The settings read from kolva.ini, and the keyword matcher and number reader that also read
+// every command line. The hash size lives in search/tt.h, the book switch in book/book.h.
+#pragma once
+
+extern int quiescenceCheckDepth;   // quiescence plies that also generate checks
+extern int nullMoveDepth;          // in twelfths of a ply: above it the null move reduces 3 plies
+extern int timeSafetySeconds;      // seconds kept in reserve on the engine's clock
+
+// Index 0 "protover" also serves the xboard handshake.
+extern const char* const SettingsKeywords[];
+constexpr int ProtoverKeyword = 0;
+
+// Removes leading blanks; on a match of the first word (case-insensitive) against the table,
+// ended by an empty entry, also removes the keyword and the blanks after it and returns its
+// index. -1 when nothing matches.
+int MatchKeyword(char* text, const char* const* table);
+
+// An optional "-" and decimal digits after leading blanks; 0 without digits. Saturates at the
+// limits of int.
+int ParseNumber(const char* text);
+
+void ReadSettings();

@@ -1,0 +1,139 @@
+#include "startup.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "../board/fen.h"
+#include "../board/tables.h"
+#include "../eval/evaluate.h"
+#include "../search/tt.h"
+#include "messages.h"
+#include "output.h"
+#include "settings.h"
+
+char InputLine[InputLineSize];
+int Language = 0;
+
+namespace {
+
+constexpr const char* VersionText = "Kolva v1.9.1 QX";
+
+void WriteBanner() {
+    std::printf("\n%s, a chess engine for the console and xboard\n"
+                "Bitboards, alpha-beta, an opening book; English, Espa\xf1ol, Deutsch\n",
+                VersionText);
+}
+
+void AcquireTables() {
+    const bool boardTables = AcquireBoardTables();
+    if (!boardTables || AllocateTT() != 0) {
+        std::printf("\nERROR:  Memory allocation failed.\n");
+        Shutdown(ExitNoMemory);
+    }
+    std::printf("mem ok.  %d mb hash.\n", hashMegabytes);
+}
+
+// Written while the mode is still unknown, so newline-first, for interfaces that read them
+// without a protover handshake.
+void WriteGreetingFeatures() {
+    PrintMessage("feature setboard=1 time=1");
+    PrintMessage("feature variants=\"normal,nocastle\"");
+    PrintMessage("feature sigint=0 sigterm=0 colors=0");
+    PrintMessage("feature reuse=0 analyze=1 done=1\n");
+}
+
+void WriteLanguageMenu() {
+    std::printf("\n       1. English\n       2. Espa\xf1ol\n       3. Deutsch\n");
+    std::printf("\n      >");
+}
+
+void SetUpBoard() {
+    InitBoardTables();
+    InitPawnSideInfo();
+    InitEvalTables();
+    SetupFromFEN(InitialFen);
+}
+
+void ConsoleStart() {
+    SetLanguage(ParseNumber(InputLine));
+    SetUpBoard();
+    ShowHelp();
+}
+
+// The line after "xboard" is consumed whatever it holds; only "protover 2" or later gets the
+// feature block.
+void XboardHandshake() {
+    XboardMode = 1;
+    char line[InputLineSize];
+    std::strcpy(line, ReadLine());
+    const bool protover = MatchKeyword(line, SettingsKeywords) == ProtoverKeyword && ParseNumber(line) >= 2;
+    if (!protover) {
+        SetUpBoard();
+        return;
+    }
+    PrintMessage("feature %s", "done=0");
+    PrintMessage("feature %s", "ping=1 setboard=1 time=1 variants=normal,nocastle");
+    PrintMessage("feature %s", "sigint=0 sigterm=0 colors=0");
+    PrintMessage("feature %s", "analyze=1 reuse=0");
+    SetUpBoard();
+    PrintMessage("feature myname=\"%s\"", VersionText);
+    PrintMessage("feature done=1");
+}
+
+// Until the command interpreter is in place: read lines until "quit" or "end", help on "help".
+void CommandLoop() {
+    static const char* const Commands[] = {"end", "quit", "help", ""};
+    char line[InputLineSize];
+    while (true) {
+        std::strcpy(line, ReadLine());
+        int index = MatchKeyword(line, Commands);
+        if (index == 0 || index == 1) return;
+        if (index == 2) ShowHelp();
+    }
+}
+
+}  // namespace
+
+const char* ReadLine() {
+    // Direct writes are not flushed by themselves; make sure a prompt is out before waiting.
+    std::fflush(stdout);
+    if (!std::fgets(InputLine, InputLineSize, stdin)) {
+        if (std::feof(stdin)) Shutdown(ExitEndOfInput);
+        std::clearerr(stdin);
+        InputLine[0] = '\0';
+    }
+    size_t length = std::strlen(InputLine);
+    if (length > 0 && InputLine[length - 1] == '\n') InputLine[length - 1] = '\0';
+    if (LogFile) LogLine(LogFile, "[input]%s", InputLine);
+    return InputLine;
+}
+
+void Shutdown(int status) {
+    ReleaseBoardTables();
+    ReleaseTT();
+    if (LogFile) {
+        LogLine(LogFile, "\n[exit] status=%d\n", status);
+        std::fclose(LogFile);
+        LogFile = nullptr;
+    }
+    std::exit(status);
+}
+
+void RunEngine() {
+    // A reader that has gone away makes writes fail instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    SetLanguage(0);
+    ReadSettings();
+    WriteBanner();
+    AcquireTables();
+    WriteGreetingFeatures();
+    WriteLanguageMenu();
+    if (std::strcmp(ReadLine(), "xboard") == 0)
+        XboardHandshake();
+    else
+        ConsoleStart();
+    CommandLoop();
+    Shutdown(ExitNormal);
+}
