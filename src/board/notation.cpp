@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game.h"
+
 
 char PieceLetters[9] = " PKN BRQ";
 char PieceLettersLower[9] = " pkn brq";
@@ -260,8 +262,7 @@ int IsAmbiguous(int type, Square to, int rankPlusOne, int filePlusOne) {
     f.fromRank = rankPlusOne;
     f.fromFile = filePlusOne;
     Move found = 0;
-    // The root list arrives with the game layer; until then nothing is ambiguous.
-    return CountFits(nullptr, nullptr, f, found) > 1;
+    return CountFits(rootMoves, rootMoves + rootMoveCount, f, found) > 1;
 }
 
 char* SquareName(Square s, char* out) {

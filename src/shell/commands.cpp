@@ -1,0 +1,274 @@
+// The command loop. One table of commands serves the xboard protocol and the console; the mode
+// decides only how things are shown. Nothing interrupts a search: a line that arrives while
+// the engine thinks is read when the move has been played.
+#include "commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "search/think.h"
+#include "shell/bench.h"
+#include "shell/display.h"
+#include "shell/messages.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell/timecontrol.h"
+
+int ForceMode = 0;
+int AnalyzeMode = 0;
+int GameResult = 0;
+
+const char* const CommandTable[] = {
+    "end",   "quit",     "help",  "new",    "go",       "post",   "nopost", "sec",     "easy",
+    "hard",  "var",      "novar", "take",   "level",    "time",   "otim",   "random",  "unmove",
+    "force", "accepted", "result", "white", "black",    "computer", "setboard", "analyze", "exit",
+    "ping",  "style",    "st",    "sd",     "bench",    "xboard", "protover", "variant nocastle",
+    ".",     "?",        ""};
+
+namespace {
+
+enum Command {
+    CmdEnd, CmdQuit, CmdHelp, CmdNew, CmdGo, CmdPost, CmdNopost, CmdSec, CmdEasy, CmdHard, CmdVar,
+    CmdNovar, CmdTake, CmdLevel, CmdTime, CmdOtim, CmdRandom, CmdUnmove, CmdForce, CmdAccepted,
+    CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
+    CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion
+};
+
+// Message numbers.
+constexpr int MsgGameOver = 0, MsgBlackResigns = 3, MsgWhiteResigns = 4, MsgInvalid = 10,
+              MsgAmbiguous = 11, MsgIllegal = 12, MsgThinking = 13, MsgSeconds = 14, MsgBook = 15,
+              MsgNoHistory = 16, MsgMateIn = 17;
+
+constexpr int PostOn = 3, PostOff = 0;
+constexpr int StyleAggressive = 32, StyleNormal = 64, StyleConservative = 96;
+constexpr int ResignScore = -600, ResignMaterialDeficit = 500;
+constexpr int BenchSecondsPerMove = 2;
+constexpr const char* MateFoundText = "--> Shortest mate found!... ";
+
+enum class Next { Full, Prompt, Leave };
+
+void ShowPrompt() {
+    if (pos.sideToMove == Black) PrintMessage("%d . . . ", pos.moveNumber);
+    else PrintMessage("%d ", pos.moveNumber);
+}
+
+void NewGame() { SetupFromFEN(InitialFen); }
+
+// Announces the end of a game and starts the next one; the mode, the clocks and the settings
+// carry over.
+Next AnnounceGameEnd(int code) {
+    if (XboardMode) {
+        ShowMessage(code);
+    } else {
+        ShowBoard();
+        ShowMessage(MsgGameOver);
+        ShowMessage(code);
+        WaitForEnter();
+    }
+    NewGame();
+    return Next::Full;
+}
+
+void MateNote(int score) {
+    int n = MateDistance(score);
+    if (!XboardMode && n > 1) PrintMessage("%s %d", Message(MsgMateIn), n - 1);
+}
+
+bool IsMateScore(int score) { return std::abs(score) >= MateBound; }
+
+// The root-list entry of the move, with its check and mate bits; 0 when the move is not legal.
+Move RootEntry(Move m) {
+    if (!m) return 0;
+    for (int i = 0; i < rootMoveCount; ++i)
+        if ((rootMoves[i].move & MoveWithoutFlags) == (m & MoveWithoutFlags)) return rootMoves[i].move;
+    return 0;
+}
+
+int RoundedSeconds(int32_t ms) { return (ms + 500) / 1000; }
+
+// The search, with the console's thinking-time report. Returns the seconds it took.
+Move Search(int& seconds) {
+    int32_t start = NowMs();
+    if (!XboardMode) ShowMessage(MsgThinking);
+    Move m = Think();
+    seconds = RoundedSeconds(NowMs() - start);
+    if (!XboardMode && PostMode == PostOff) std::printf("%d %s", seconds, Message(MsgSeconds));
+    Move legal = RootEntry(m);
+    if (!legal) {
+        // The search must always return a legal move; never play anything else.
+        if (LogFile) LogLine(LogFile, "[guard] search returned %08x, playing the first legal move", unsigned(m));
+        legal = rootMoves[0].move;
+    }
+    return legal;
+}
+
+void AnnounceMove(Move m, int score, int seconds) {
+    if (AnalyzeMode && MateDistance(score) > 0)
+        std::printf("%d %d %ld %ld %s", iterationDepth, score, long(seconds), long(nodeCount), MateFoundText);
+    if (XboardMode && !AnalyzeMode) PrintMessage("move %s", MoveToCoordinate(m));
+    else if (pos.sideToMove == White) PrintMessage("%d %s", pos.moveNumber, MoveToSan(m, 1));
+    else PrintMessage("%d . . . %s", pos.moveNumber, MoveToSan(m, 1));
+}
+
+bool EngineShouldResign(int score) {
+    int engineMaterial = pos.pieceCount[engineSide], opponentMaterial = pos.pieceCount[engineSide ^ Black];
+    return score < ResignScore && opponentMaterial - engineMaterial > ResignMaterialDeficit;
+}
+
+bool ClockedMode() { return TimeControl.mode == IncrementMode || TimeControl.mode == PeriodMode; }
+
+// The engine finds a move in the book or by searching, announces it and plays it.
+Next EngineTurn() {
+    if (rootMoveCount == 0) {
+        // A game that ended while moves were only being played: nothing to move, say why.
+        if (AnalyzeMode) return Next::Leave;
+        return GameResult ? AnnounceGameEnd(GameResult) : Next::Full;
+    }
+    if (ClockedMode()) EngineTurnBegins(TimeControl);
+    engineSide = pos.sideToMove;
+    Move m = BookEnabled ? RootEntry(BookMove()) : 0;
+    int seconds = 0;
+    if (m) ShowMessage(MsgBook);
+    else m = Search(seconds);
+    int score = searchScore;
+    AnnounceMove(m, score, seconds);
+    int code = PlayGameMove(m);
+    if (AnalyzeMode) {
+        GameResult = code;
+        if (IsMateScore(score)) MateNote(score);
+        return Next::Leave;
+    }
+    if (code) {
+        GameResult = code;
+        return AnnounceGameEnd(code);
+    }
+    if (EngineShouldResign(score)) {
+        GameResult = engineSide == White ? MsgWhiteResigns : MsgBlackResigns;
+        return AnnounceGameEnd(GameResult);
+    }
+    GameResult = 0;
+    if (IsMateScore(score)) MateNote(score);
+    if (ClockedMode()) EngineTurnEnds(TimeControl);
+    return Next::Full;
+}
+
+Next MoveInput(const char* text) {
+    int32_t parsed = ParseMove(text, rootMoves, rootMoves + rootMoveCount);
+    if (parsed == NotRecognised || parsed == NoLegalFit || parsed == SeveralFit) {
+        if (XboardMode) {
+            const char* format = parsed == NotRecognised ? "Error (unknown command): %s"
+                                 : parsed == NoLegalFit  ? "Illegal move: %s"
+                                                         : "Error (ambiguous move): %s";
+            PrintMessage(format, text);
+        } else {
+            ShowMessage(parsed == NotRecognised ? MsgInvalid : parsed == NoLegalFit ? MsgIllegal : MsgAmbiguous);
+        }
+        return Next::Prompt;
+    }
+    GameResult = PlayGameMove(Move(parsed));
+    if (ForceMode) return Next::Full;
+    if (GameResult) return AnnounceGameEnd(GameResult);
+    if (!XboardMode) ShowBoard();
+    return EngineTurn();
+}
+
+Next TakeBackTwoPlies() {
+    if (gamePly >= 2) {
+        TakeBack();
+        if (TakeBack()) return Next::Full;
+    }
+    ShowMessage(MsgNoHistory);
+    return Next::Prompt;
+}
+
+Next SetBoard(const char* fen) {
+    if (!SetupFromFEN(fen)) {
+        PrintMessage("Error (%s): setboard", fenErrorText);
+        if (!XboardMode) WaitForEnter();
+        NewGame();
+    }
+    return Next::Full;
+}
+
+void SetStyle(const char* text) {
+    char c = text[0] >= 'A' && text[0] <= 'Z' ? char(text[0] - 'A' + 'a') : text[0];
+    StyleWeight = c == 'a' ? StyleAggressive : c == 'c' ? StyleConservative : StyleNormal;
+}
+
+Next RunCommand(int command, char* arg) {
+    switch (command) {
+    case CmdEnd:
+    case CmdQuit: return Next::Leave;
+    case CmdHelp: ShowHelp(); return Next::Full;
+    case CmdNew:
+        NewGame();
+        TimeControl.runningClock = NoClockRunning;
+        ForceMode = 0;
+        return Next::Full;
+    case CmdGo: ForceMode = 0; return EngineTurn();
+    case CmdPost: PostMode = PostOn; return Next::Prompt;
+    case CmdNopost: PostMode = PostOff; return Next::Prompt;
+    case CmdSec: SetSecondsPerMove(TimeControl, ParseNumber(arg)); return Next::Prompt;
+    case CmdTake: return TakeBackTwoPlies();
+    case CmdLevel: SetLevel(TimeControl, arg); return Next::Prompt;
+    case CmdTime: SetTime(TimeControl, arg); return Next::Prompt;
+    case CmdOtim: SetOpponentTime(TimeControl, arg); return Next::Prompt;
+    case CmdForce: ForceMode = 1; return Next::Prompt;
+    case CmdResult: NewGame(); return Next::Full;
+    case CmdSetboard: return SetBoard(arg);
+    case CmdAnalyze:
+        AnalyzeMode = 1;
+        ForceMode = 1;
+        BookEnabled = 0;
+        EngineTurn();
+        return Next::Leave;
+    case CmdExit:
+        AnalyzeMode = 0;
+        ForceMode = 0;
+        return EngineTurn();
+    case CmdPing: PrintMessage("pong %s", arg); return Next::Prompt;
+    case CmdStyle: SetStyle(arg); return Next::Prompt;
+    case CmdSt: SetExactTime(TimeControl, ParseNumber(arg)); return Next::Prompt;
+    case CmdSd: SetDepthLimit(TimeControl, ParseNumber(arg)); return Next::Prompt;
+    case CmdBench:
+        RunBenchmark();
+        WaitForEnter();
+        SetSecondsPerMove(TimeControl, BenchSecondsPerMove);
+        return Next::Full;
+    default: return Next::Prompt;   // accepted or ignored
+    }
+}
+
+}  // namespace
+
+int MateDistance(int score) {
+    if (std::abs(score) < MateBound) return 0;
+    if (score > MateBound) return (MateScore + 2 - score) >> 1;
+    return -((score + MateScore + 1) >> 1);
+}
+
+void CommandLoop() {
+    TimeControl.runningClock = NoClockRunning;
+    if (XboardMode) PostMode = PostOn;
+    ForceMode = XboardMode;
+    AnalyzeMode = 0;
+    static char work[InputLineSize];
+    Next next = Next::Full;
+    while (next != Next::Leave) {
+        if (!XboardMode) {
+            if (next == Next::Full) ShowBoard();
+            ShowPrompt();
+        }
+        std::strcpy(work, ReadLine());
+        int command = MatchKeyword(work, CommandTable);
+        next = command < 0 ? MoveInput(work) : RunCommand(command, work);
+    }
+}
