@@ -26,14 +26,12 @@ extern const int32_t MaterialValue[16];
 extern int32_t PieceValues[16];
 
 extern const uint64_t ZobristKeys[16][64];
-extern uint64_t CastleEpKey[48];   // row 0 of ZobristKeys with entry 0 zero
+extern const uint64_t CastleEpKey[48];   // row 0 of ZobristKeys with entry 0 zero
 inline uint64_t SideKey() { return ZobristKeys[0][48]; }
 
-void AddPiece(int code, Square s);
-void RemovePiece(int code, Square s);
-
-// True when every redundant field agrees with the board (for assertions and tests).
-bool PositionIsConsistent();
+// True when every redundant field agrees with the board, with the castling rights and the
+// en-passant square of the given search ply in the key (for assertions and tests).
+bool PositionIsConsistent(int ply = 0);
 
 inline Bitboard Occupancy() { return pos.pieceBB[White] | pos.pieceBB[Black]; }
 inline int KingIndex(int side) { return side >> 3; }
@@ -45,3 +43,46 @@ inline Bitboard DiagA8H1Lookup(Square s) { return DiagA8H1Attacks[s][(pos.occDia
 inline Bitboard BishopAttacksFrom(Square s) { return DiagA1H8Lookup(s) | DiagA8H1Lookup(s); }
 inline Bitboard RookAttacksFrom(Square s) { return RankLookup(s) | FileLookup(s); }
 inline Bitboard QueenAttacksFrom(Square s) { return BishopAttacksFrom(s) | RookAttacksFrom(s); }
+
+// Toggles a square in the three rotated occupancies.
+inline void ToggleRotated(Square s) {
+    pos.occRot90 ^= Rot90Bit[s];
+    pos.occDiagA1H8 ^= DiagA1H8Bit[s];
+    pos.occDiagA8H1 ^= DiagA8H1Bit[s];
+}
+
+// Toggles a man of the given code on a square in every bitboard and key; the board array and
+// the counters are left to the caller. A king is not a slider and its code never reaches the
+// slider slots; pawns alone enter pawnKey.
+inline void ToggleMan(int code, Square s) {
+    const Bitboard bit = SquareBit[s];
+    pos.pieceBB[code] ^= bit;
+    pos.pieceBB[ColourOf(code)] ^= bit;
+    ToggleRotated(s);
+    pos.hashKey ^= ZobristKeys[code][s];
+    if (TypeOf(code) == Pawn) pos.pawnKey ^= ZobristKeys[code][s];
+    if (IsDiagonalSlider(code)) pos.pieceBB[4] ^= bit;
+    if (IsOrthogonalSlider(code)) pos.pieceBB[12] ^= bit;
+}
+
+// Places a man on an empty square, updating every representation.
+inline void AddPiece(int code, Square s) {
+    pos.board[s] = code;
+    ToggleMan(code, s);
+    pos.menCount++;
+    pos.materialBalance += PieceValues[code];
+    pos.pieceCount[code]++;
+    pos.pieceCount[ColourOf(code)] += MaterialValue[code];
+    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + 4]++;
+}
+
+// Takes a man from its square: the exact reverse of AddPiece.
+inline void RemovePiece(int code, Square s) {
+    pos.board[s] = 0;
+    ToggleMan(code, s);
+    pos.menCount--;
+    pos.materialBalance -= PieceValues[code];
+    pos.pieceCount[code]--;
+    pos.pieceCount[ColourOf(code)] -= MaterialValue[code];
+    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + 4]--;
+}

@@ -2,14 +2,14 @@
 #pragma once
 #include "types.h"
 
-// Constant tables (built once by InitBoardTables before anything reads them, or constexpr).
-extern Bitboard SquareBit[64], ClearBit[64], QueenRays[64];
-extern Bitboard KnightAttacks[64], KingAttacks[64], WhitePawnAttacks[64], BlackPawnAttacks[64];
-extern Bitboard RayNorth[64], RaySouth[64], RayEast[64], RayWest[64];
-extern Bitboard RayNorthEast[64], RayNorthWest[64], RaySouthEast[64], RaySouthWest[64];
-extern Bitboard PassedMaskWhite[64], PassedMaskBlack[64], RankMask[8];
-extern Bitboard Rot90Bit[64], DiagA1H8Bit[64], DiagA8H1Bit[64];
-extern uint8_t DiagA1H8Shift[64], DiagA8H1Shift[64];
+// Constant tables: compile-time data.
+extern const Bitboard SquareBit[64], ClearBit[64], QueenRays[64];
+extern const Bitboard KnightAttacks[64], KingAttacks[64], WhitePawnAttacks[64], BlackPawnAttacks[64];
+extern const Bitboard RayNorth[64], RaySouth[64], RayEast[64], RayWest[64];
+extern const Bitboard RayNorthEast[64], RayNorthWest[64], RaySouthEast[64], RaySouthWest[64];
+extern const Bitboard PassedMaskWhite[64], PassedMaskBlack[64], RankMask[8];
+extern const Bitboard Rot90Bit[64], DiagA1H8Bit[64], DiagA8H1Bit[64];
+extern const uint8_t DiagA1H8Shift[64], DiagA8H1Shift[64];
 
 // The ten working blocks acquired at start-up (432 KiB in all).
 extern int32_t (*Direction)[64];
@@ -34,3 +34,9 @@ void InitPawnSideInfo();
 
 constexpr int RankOf(Square s) { return s >> 3; }
 constexpr int FileOf(Square s) { return s & 7; }
+
+constexpr Bitboard FileAMask = 0x0101010101010101ull;
+constexpr Bitboard FileHMask = 0x8080808080808080ull;
+constexpr Bitboard Rank1Mask = 0xFFull, Rank2Mask = 0xFF00ull, Rank3Mask = 0xFF0000ull;
+constexpr Bitboard Rank6Mask = 0xFF0000000000ull, Rank7Mask = 0xFF000000000000ull;
+constexpr Bitboard Rank8Mask = 0xFF00000000000000ull;

@@ -1,0 +1,223 @@
+// Lenient FEN parsing: placement and side to move must be right; malformed castling,
+// en-passant or clock fields are ignored or end the parse with defaults.
+#include "fen.h"
+#include "attacks.h"
+#include "game.h"
+#include "hooks.h"
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+char fenErrorText[64];
+
+namespace {
+
+constexpr int NoError = -1;
+// Message numbers of the set-up errors.
+constexpr int GameOverMsg = 0, KingCountMsg = 19, TooManyMenMsg = 20, IncompleteMsg = 21,
+              BadSquareMsg = 22, BadPieceMsg = 23, BadColourMsg = 24, OpponentInCheckMsg = 25,
+              BadEnPassantMsg = 26;
+
+constexpr const char* PieceLetters = "PKN BRQ pkn brq";   // index + 1 is the piece code
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+const char* SkipSpace(const char* p) {
+    while (IsSpace(*p)) p++;
+    return p;
+}
+
+int PieceCodeOf(char c) {
+    const char* at = c != ' ' && c != '\0' ? std::strchr(PieceLetters, c) : nullptr;
+    return at ? int(at - PieceLetters) + 1 : 0;
+}
+
+// Placement into pos.board; on success *text points behind the space that ends it.
+int ParsePlacement(const char*& text) {
+    std::memset(pos.board, 0, sizeof pos.board);
+    int rank = 7, file = 0;
+    for (const char* p = text;; p++) {
+        const char c = *p;
+        if (c == '\0' || c == '\n') return IncompleteMsg;
+        if (c == '/') {
+            if (rank >= 0) rank--;
+            file = 0;
+        } else if (c >= '0' && c <= '8') {
+            if (file <= 7) file += c - '0';   // beyond the board its exact value no longer matters
+        } else if (c == ' ') {
+            text = p + 1;
+            return NoError;
+        } else {
+            if (rank < 0 || file > 7) return BadSquareMsg;
+            const int code = PieceCodeOf(c);
+            if (!code) return BadPieceMsg;
+            pos.board[rank * 8 + file++] = code;
+        }
+    }
+}
+
+bool KingAndRookAtHome(int right) {
+    switch (right) {
+        case WhiteKingSideRight: return pos.board[4] == White + King && pos.board[7] == White + Rook;
+        case WhiteQueenSideRight: return pos.board[4] == White + King && pos.board[0] == White + Rook;
+        case BlackKingSideRight: return pos.board[60] == Black + King && pos.board[63] == Black + Rook;
+        default: return pos.board[60] == Black + King && pos.board[56] == Black + Rook;
+    }
+}
+
+// Castling letters; false when the field ends otherwise than with a space, which grants every
+// right the placement allows and ends the parse.
+bool ParseCastling(const char*& p) {
+    p = SkipSpace(p);
+    if (*p == '-') {
+        p++;
+        return true;
+    }
+    for (;; p++) {
+        const char* letter = *p ? std::strchr("KQkq", *p) : nullptr;
+        if (letter) {
+            const int right = 1 << (letter - "KQkq");
+            if (KingAndRookAtHome(right)) pos.castleRights[0] |= right;
+        } else if (*p == ' ') {
+            p++;
+            return true;
+        } else {
+            for (int right = 1; right <= 8; right <<= 1)
+                if (KingAndRookAtHome(right)) pos.castleRights[0] |= right;
+            return false;
+        }
+    }
+}
+
+// An en-passant square counts only when a pawn of the side to move can really capture there.
+bool EnPassantPossible(Square ep) {
+    const int us = pos.sideToMove, them = us ^ 8;
+    if (pos.board[ep] != 0 || RankOf(ep) != (us == White ? 5 : 2)) return false;
+    const Square jumped = us == White ? ep - 8 : ep + 8;
+    if (pos.board[jumped] != them + Pawn) return false;
+    return (FileOf(jumped) > 0 && pos.board[jumped - 1] == us + Pawn) ||
+           (FileOf(jumped) < 7 && pos.board[jumped + 1] == us + Pawn);
+}
+
+// False when the field is malformed, which ends the parse.
+bool ParseEnPassant(const char*& p) {
+    p = SkipSpace(p);
+    if (*p == '-') {
+        p++;
+        return true;
+    }
+    if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') return false;
+    const Square ep = (p[1] - '1') * 8 + (p[0] - 'a');
+    if (EnPassantPossible(ep)) pos.epSquare[0] = ep;
+    p += 2;
+    return true;
+}
+
+void ParseClocks(const char* p) {
+    p = SkipSpace(p);
+    if (!IsDigit(*p)) return;
+    int fifty = 0;
+    for (; IsDigit(*p); p++)
+        if (fifty < 100) fifty = fifty * 10 + (*p - '0');
+    if (fifty < 100) pos.fiftyCount[0] = fifty;
+    p = SkipSpace(p);
+    if (!IsDigit(*p)) return;
+    int number = 0;
+    for (; IsDigit(*p); p++)
+        if (number <= 1000) number = number * 10 + (*p - '0');
+    pos.moveNumber = number;
+}
+
+// Every field after the placement.
+int ParseRest(const char* p) {
+    p = SkipSpace(p);
+    if (*p == 'w' || *p == 'W') pos.sideToMove = White;
+    else if (*p == 'b' || *p == 'B') pos.sideToMove = Black;
+    else return BadColourMsg;
+    p++;
+    pos.castleRights[0] = pos.epSquare[0] = pos.fiftyCount[0] = 0;
+    pos.moveNumber = 1;
+    if (ParseCastling(p) && ParseEnPassant(p)) ParseClocks(p);
+    return NoError;
+}
+
+int CheckMaterial() {
+    int count[16] = {};
+    for (Square s = 0; s < 64; s++) count[pos.board[s]]++;
+    if (count[White + King] != 1 || count[Black + King] != 1) return KingCountMsg;
+    const auto excess = [](int n, int allowed) { return n > allowed ? n - allowed : 0; };
+    for (int side : {White, Black}) {
+        const int* c = count + side;
+        if (c[Pawn] + excess(c[Knight], 2) + excess(c[Bishop], 2) + excess(c[Rook], 2) + excess(c[Queen], 1) > 8)
+            return TooManyMenMsg;
+    }
+    return NoError;
+}
+
+// Every field of the position from the board, the side to move and the ply-0 state.
+void Rebuild() {
+    std::memset(pos.pieceBB, 0, sizeof pos.pieceBB);
+    std::memset(pos.pieceCount, 0, sizeof pos.pieceCount);
+    pos.occRot90 = pos.occDiagA1H8 = pos.occDiagA8H1 = 0;
+    pos.hashKey = pos.pawnKey = 0;
+    pos.materialBalance = pos.menCount = 0;
+    for (Square s = 0; s < 64; s++) {
+        const int code = pos.board[s];
+        if (!code) continue;
+        pos.board[s] = 0;
+        AddPiece(code, s);
+        if (TypeOf(code) == King) pos.kingSquare[KingIndex(ColourOf(code))] = s;
+    }
+    pos.pieceCount[4]--;
+    pos.pieceCount[12]--;
+    pos.hashKey ^= CastleEpKey[pos.castleRights[0]] ^ CastleEpKey[pos.epSquare[0]];
+    if (pos.sideToMove == Black) pos.hashKey ^= SideKey();
+}
+
+// Before the double step that created the en-passant square, the king of the side to move would
+// have been in check with the other side to move when a slider now attacks the jumped pawn from
+// the far side of the king's line.
+bool EnPassantImpossible() {
+    const Square ep = pos.epSquare[0];
+    if (!ep) return false;
+    const int us = pos.sideToMove, them = us ^ 8;
+    const Square k = pos.kingSquare[KingIndex(us)];
+    const Square s = us == White ? ep - 8 : ep + 8;
+    const int d = Direction[k][s];
+    if (d == 0 || (Between[k][s] & Occupancy())) return false;
+    const Bitboard diagonal = pos.pieceBB[4] & pos.pieceBB[them];
+    const Bitboard orthogonal = pos.pieceBB[12] & pos.pieceBB[them];
+    switch (d) {
+        case 1: case -1: return (RankLookup(s) & orthogonal) != 0;
+        case 8: case -8: return (FileLookup(s) & orthogonal) != 0;
+        case 9: case -9: return (DiagA1H8Lookup(s) & diagonal) != 0;
+        default: return (DiagA8H1Lookup(s) & diagonal) != 0;
+    }
+}
+
+int Setup(const char* text) {
+    int error = ParsePlacement(text);
+    if (error == NoError) error = ParseRest(text);
+    if (error == NoError) error = CheckMaterial();
+    if (error != NoError) return error;
+    engineSide = pos.sideToMove ^ 8;
+    Rebuild();
+    if (IsSquareAttacked(pos.kingSquare[KingIndex(engineSide)], pos.sideToMove)) return OpponentInCheckMsg;
+    if (EnPassantImpossible()) return BadEnPassantMsg;
+    StartGame();
+    return rootMoveCount == 0 ? GameOverMsg : NoError;
+}
+
+}  // namespace
+
+int SetupFromFEN(const char* text) {
+    const int error = Setup(text ? text : "");
+    if (error == NoError) {
+        ClearLearnedState();
+        return 1;
+    }
+    const char* message = Message(error);
+    std::snprintf(fenErrorText, sizeof fenErrorText, "%s", message ? message : "");
+    SetupFromFEN(InitialFen);
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The game actually played: history, take-back, the annotated root list and game-end rules.
+#pragma once
+#include "types.h"
+
+struct GameRecord {
+    uint64_t key;          // hashKey of the position at this game ply
+    int32_t epSquare;
+    int32_t fiftyCount;
+    int32_t castleRights;
+    int32_t move;          // the move played from this position
+};
+
+constexpr int GameHistoryEntries = 201;
+extern GameRecord GameHistory[GameHistoryEntries];
+extern int gamePly;        // index of the current game position
+
+// The legal moves of the game position, annotated with GivesCheckFlag, MatesFlag, DrawnFlag.
+extern MoveEntry rootMoves[MaxListMoves];
+extern int rootMoveCount;
+
+// Results of PlayGameMove; each equals the number of its result message.
+constexpr int GameGoesOn = 0, BlackIsMated = 1, WhiteIsMated = 2, Stalemate = 5,
+              ThreefoldRepetition = 6, FiftyMoveRule = 7, InsufficientForce = 8;
+
+// Plays a move of the root list and tells whether the game has ended.
+int PlayGameMove(Move move);
+// 1 after undoing the last game move, 0 at the first position of the game.
+int TakeBack();
+// Rebuilds rootMoves and rootMoveCount for the game position.
+void RootMoves();
+// A side can mate with a pawn, rook or queen, two bishops, or bishop and knight.
+bool HasMatingMaterial(int side);
+
+// Starts a new game from the position just set up (called by the set-up).
+void StartGame();

@@ -1,0 +1,137 @@
+// Make and unmake: every representation is updated by XOR, nothing is copied or saved; the
+// state a move cannot restore lives in the per-ply arrays.
+#include "makemove.h"
+#include <cassert>
+
+namespace {
+
+// Castling rights that survive a move from or to each square. With rights only ever recorded
+// while king and rook stand at home, masking by both squares of the move clears exactly the
+// rights of a king that moves, of a rook that leaves its corner, and of a rook captured there.
+constexpr int RightsKept(Square s) {
+    switch (s) {
+        case 0: return 15 & ~WhiteQueenSideRight;
+        case 4: return 15 & ~(WhiteKingSideRight | WhiteQueenSideRight);
+        case 7: return 15 & ~WhiteKingSideRight;
+        case 56: return 15 & ~BlackQueenSideRight;
+        case 60: return 15 & ~(BlackKingSideRight | BlackQueenSideRight);
+        case 63: return 15 & ~BlackKingSideRight;
+        default: return 15;
+    }
+}
+constexpr auto RightsMask = [] {
+    struct { int32_t kept[64]; } t{};
+    for (Square s = 0; s < 64; s++) t.kept[s] = RightsKept(s);
+    return t;
+}();
+
+// Only king and rook moves and rook captures can change the castling rights.
+inline bool MayChangeRights(int piece, int captured) {
+    return !(piece & 1) || TypeOf(captured) == Rook;
+}
+
+}  // namespace
+
+void MakeMove(Move move, int ply) {
+    const Square from = MoveFrom(move), to = MoveTo(move);
+    const int captured = MoveCaptured(move), kind = MoveKind(move);
+    int piece = MovePiece(move);
+    const int us = pos.sideToMove;
+    const int rights = pos.castleRights[ply];
+
+    pos.hashKey ^= CastleEpKey[pos.epSquare[ply]];
+    pos.epSquare[ply + 1] = 0;
+    pos.fiftyCount[ply + 1] = (captured || TypeOf(piece) == Pawn) ? 0 : pos.fiftyCount[ply] + 1;
+
+    if (MayChangeRights(piece, captured)) {
+        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = to;
+        const int kept = rights & RightsMask.kept[from] & RightsMask.kept[to];
+        pos.castleRights[ply + 1] = kept;
+        pos.hashKey ^= CastleEpKey[rights] ^ CastleEpKey[kept];
+    } else {
+        pos.castleRights[ply + 1] = rights;
+    }
+
+    switch (kind) {
+        case NormalMove:
+            if (captured) RemovePiece(captured, to);
+            break;
+        case DoubleStep: {
+            const Square e = us == White ? to - 8 : to + 8;
+            const Bitboard capturers = us == White ? WhitePawnAttacks[e] & pos.pieceBB[Black + Pawn]
+                                                   : BlackPawnAttacks[e] & pos.pieceBB[White + Pawn];
+            if (capturers) {
+                pos.hashKey ^= CastleEpKey[e];
+                pos.epSquare[ply + 1] = e;
+            }
+            break;
+        }
+        case CastleKingSide:
+            MoveMan(us + Rook, from + 3, from + 1);
+            pos.fiftyCount[ply + 1] = 0;
+            break;
+        case CastleQueenSide:
+            MoveMan(us + Rook, from - 4, from - 1);
+            pos.fiftyCount[ply + 1] = 0;
+            break;
+        case EnPassant:
+            RemovePiece(captured, us == White ? to - 8 : to + 8);
+            break;
+        case Promotion:
+            RemovePiece(piece, from);
+            if (captured) RemovePiece(captured, to);
+            AddPiece(us + MovePromotion(move), to);
+            pos.hashKey ^= SideKey();
+            pos.sideToMove = us ^ 8;
+            assert(PositionIsConsistent(ply + 1));
+            return;
+    }
+    MoveMan(piece, from, to);
+    pos.hashKey ^= SideKey();
+    pos.sideToMove = us ^ 8;
+    assert(PositionIsConsistent(ply + 1));
+}
+
+void UnmakeMove(Move move, int ply) {
+    const Square from = MoveFrom(move), to = MoveTo(move);
+    const int captured = MoveCaptured(move), kind = MoveKind(move), piece = MovePiece(move);
+    const int us = pos.sideToMove ^ 8;
+    pos.sideToMove = us;
+
+    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply + 1]] ^ CastleEpKey[pos.epSquare[ply]];
+    if (MayChangeRights(piece, captured)) {
+        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = from;
+        pos.hashKey ^= CastleEpKey[pos.castleRights[ply]] ^ CastleEpKey[pos.castleRights[ply + 1]];
+    }
+
+    switch (kind) {
+        case CastleKingSide:
+            MoveMan(us + Rook, from + 1, from + 3);
+            break;
+        case CastleQueenSide:
+            MoveMan(us + Rook, from - 1, from - 4);
+            break;
+        case EnPassant:
+            MoveMan(piece, to, from);
+            AddPiece(captured, us == White ? to - 8 : to + 8);
+            assert(PositionIsConsistent(ply));
+            return;
+        case Promotion:
+            RemovePiece(us + MovePromotion(move), to);
+            if (captured) AddPiece(captured, to);
+            AddPiece(piece, from);
+            assert(PositionIsConsistent(ply));
+            return;
+    }
+    MoveMan(piece, to, from);
+    if (captured) AddPiece(captured, to);
+    assert(PositionIsConsistent(ply));
+}
+
+void MakeNullMove(int ply) {
+    pos.hashKey ^= CastleEpKey[pos.epSquare[ply]] ^ SideKey();
+    pos.castleRights[ply + 1] = pos.castleRights[ply];
+    pos.epSquare[ply + 1] = 0;
+    pos.fiftyCount[ply + 1] = pos.fiftyCount[ply] + 1;
+    pos.sideToMove ^= 8;
+}

@@ -1,0 +1,29 @@
+// Making and unmaking moves in place, with incremental keys; the null move.
+#pragma once
+#include "position.h"
+
+// Plays a move generated for the current position; reads the per-ply state at ply and writes it
+// at ply + 1.
+void MakeMove(Move move, int ply);
+// The exact inverse of MakeMove with the same arguments.
+void UnmakeMove(Move move, int ply);
+// Passes the turn. Undone inline by the caller: flip sideToMove and XOR hashKey with SideKey()
+// and CastleEpKey[epSquare[ply]].
+void MakeNullMove(int ply);
+
+// Moves a man between two squares in every representation (board, bitboards, rotated
+// occupancies, keys); counters do not change.
+inline void MoveMan(int code, Square from, Square to) {
+    const Bitboard fromTo = SquareBit[from] | SquareBit[to];
+    pos.board[from] = 0;
+    pos.board[to] = code;
+    pos.pieceBB[code] ^= fromTo;
+    pos.pieceBB[ColourOf(code)] ^= fromTo;
+    if (IsDiagonalSlider(code)) pos.pieceBB[4] ^= fromTo;
+    if (IsOrthogonalSlider(code)) pos.pieceBB[12] ^= fromTo;
+    ToggleRotated(from);
+    ToggleRotated(to);
+    const uint64_t keys = ZobristKeys[code][from] ^ ZobristKeys[code][to];
+    pos.hashKey ^= keys;
+    if (TypeOf(code) == Pawn) pos.pawnKey ^= keys;
+}

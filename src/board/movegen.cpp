@@ -1,0 +1,130 @@
+// Legal move generation on whole bitboards, in a fixed order that move ordering and the root
+// list build on.
+#include "movegen.h"
+#include "movewriter.h"
+
+using namespace movewriter;
+
+namespace {
+
+constexpr int QueenOnly[] = {Queen};
+constexpr int UnderPromotions[] = {Knight, Bishop, Rook};
+constexpr int AllPromotions[] = {Queen, Knight, Bishop, Rook};
+
+// En-passant captures onto ep. Besides the pin rule, the capture is refused when taking both
+// pawns off the king's rank would open it to an enemy rook or queen.
+template <int Us> MoveEntry* AddEnPassant(MoveEntry* list, Square ep, Bitboard pinned) {
+    constexpr int them = Us ^ 8;
+    const Square c = Us == White ? ep - 8 : ep + 8;
+    const Square k = pos.kingSquare[KingIndex(Us)];
+    const Bitboard occ = Occupancy();
+    const Bitboard rankSliders = pos.pieceBB[12] & pos.pieceBB[them] & RankMask[RankOf(c)];
+    const bool onKingRank = RankOf(c) == RankOf(k);
+    Bitboard capturers = (Us == White ? BlackPawnAttacks[ep] : WhitePawnAttacks[ep]) & pos.pieceBB[Us + Pawn];
+    while (capturers) {
+        const Square g = PopLowest(capturers);
+        if (PinForbids(pinned, g, ep)) continue;
+        if (onKingRank) {
+            const bool gNextToKing = !(Between[g][k] & occ);
+            if (gNextToKing ? (RankLookup(c) & rankSliders) != 0
+                            : !(Between[c][k] & occ) && (RankLookup(g) & rankSliders))
+                continue;
+        }
+        list->move = MakeMoveWord(g, ep, them + Pawn, Us + Pawn, EnPassant);
+        list++;
+    }
+    return list;
+}
+
+template <int Us> MoveEntry* Captures(MoveEntry* list, int ply, Bitboard pinned) {
+    using G = PawnGeometry<Us>;
+    const Bitboard own = pos.pieceBB[Us], enemy = pos.pieceBB[Us ^ 8];
+    list = AddPieceMoves(list, enemy, pinned, own & ~pos.pieceBB[G::PawnCode]);
+    const Bitboard pawns = pos.pieceBB[G::PawnCode] & ~G::BeforePromotion;
+    list = WritePawnMoves(list, G::CaptureA(pawns) & enemy, G::TowardA, pinned, G::PawnCode);
+    list = WritePawnMoves(list, G::CaptureH(pawns) & enemy, G::TowardH, pinned, G::PawnCode);
+    if (pos.epSquare[ply]) list = AddEnPassant<Us>(list, pos.epSquare[ply], pinned);
+    return AddPromotions<Us>(list, ~Bitboard(0), pinned, QueenOnly);
+}
+
+// Castling of one side: the squares between king and rook empty, the squares the king crosses
+// and lands on not attacked. The king's own square is not tested: this runs only out of check.
+template <int Us> MoveEntry* AddCastling(MoveEntry* list, int rights) {
+    constexpr int base = Us == White ? 0 : 56, them = Us ^ 8;
+    constexpr int kingSide = Us == White ? WhiteKingSideRight : BlackKingSideRight;
+    constexpr int queenSide = Us == White ? WhiteQueenSideRight : BlackQueenSideRight;
+    const Bitboard occ = Occupancy();
+    if ((rights & kingSide) && !(occ & (Bitboard(0x60) << base)) &&
+        !IsSquareAttacked(base + 5, them) && !IsSquareAttacked(base + 6, them)) {
+        list->move = Us == White ? WhiteCastleKingSide : BlackCastleKingSide;
+        list++;
+    }
+    if ((rights & queenSide) && !(occ & (Bitboard(0x0E) << base)) &&
+        !IsSquareAttacked(base + 3, them) && !IsSquareAttacked(base + 2, them)) {
+        list->move = Us == White ? WhiteCastleQueenSide : BlackCastleQueenSide;
+        list++;
+    }
+    return list;
+}
+
+template <int Us> MoveEntry* Quiet(MoveEntry* list, int ply) {
+    UpdatePins();
+    if (pos.castleRights[ply]) list = AddCastling<Us>(list, pos.castleRights[ply]);
+    const Bitboard empty = ~Occupancy();
+    list = AddPieceMoves(list, empty, pinnedSet, pos.pieceBB[Us] & ~pos.pieceBB[Us + Pawn]);
+    list = AddPawnSteps<Us>(list, ~Bitboard(0), pinnedSet);
+    return AddPromotions<Us>(list, ~Bitboard(0), pinnedSet, UnderPromotions);
+}
+
+template <int Us> MoveEntry* Evasions(MoveEntry* list, int ply) {
+    using G = PawnGeometry<Us>;
+    const Square k = pos.kingSquare[KingIndex(Us)];
+    Bitboard checkers = FindCheckers();
+    const Square first = PopLowest(checkers);
+    // A king step straight away from a checking slider stays on its line, which the attack test
+    // cannot see while the king itself blocks it.
+    const auto awayFrom = [k](Square checker) {
+        return TypeOf(pos.board[checker]) == Pawn ? 0 : Direction[checker][k];
+    };
+    const int away1 = awayFrom(first), away2 = checkers ? awayFrom(LowestSquare(checkers)) : 0;
+    const int them = Us ^ 8;
+    for (Bitboard t = KingAttacks[k] & ~pos.pieceBB[Us]; t;) {
+        const Square to = PopLowest(t);
+        const int d = Direction[k][to];
+        if (d != away1 && d != away2 && !IsSquareAttacked(to, them)) list = Write(list, k, to, Us + King);
+    }
+    if (checkers) return list;
+
+    const Bitboard targets = SquareBit[first] | (Direction[k][first] ? Between[k][first] : 0);
+    UpdatePins();
+    const Bitboard own = pos.pieceBB[Us];
+    list = AddPieceMoves(list, targets, pinnedSet, own & ~pos.pieceBB[G::PawnCode] & ~pos.pieceBB[Us + King]);
+    list = AddPawnSteps<Us>(list, targets, pinnedSet);
+    const Bitboard pawns = pos.pieceBB[G::PawnCode] & ~G::BeforePromotion;
+    const Bitboard victims = targets & pos.pieceBB[them];
+    list = WritePawnMoves(list, G::CaptureA(pawns) & victims, G::TowardA, pinnedSet, G::PawnCode);
+    list = WritePawnMoves(list, G::CaptureH(pawns) & victims, G::TowardH, pinnedSet, G::PawnCode);
+    const Square ep = pos.epSquare[ply];
+    if (ep && ((targets & SquareBit[ep]) || first == (Us == White ? ep - 8 : ep + 8)))
+        list = AddEnPassant<Us>(list, ep, pinnedSet);
+    return AddPromotions<Us>(list, targets, pinnedSet, AllPromotions);
+}
+
+}  // namespace
+
+MoveEntry* GenerateCaptures(MoveEntry* list, int ply) {
+    UpdatePins();
+    return pos.sideToMove == White ? Captures<White>(list, ply, pinnedSet) : Captures<Black>(list, ply, pinnedSet);
+}
+
+MoveEntry* GenerateCapturesPseudo(MoveEntry* list, int ply) {
+    return pos.sideToMove == White ? Captures<White>(list, ply, 0) : Captures<Black>(list, ply, 0);
+}
+
+MoveEntry* GenerateQuiet(MoveEntry* list, int ply) {
+    return pos.sideToMove == White ? Quiet<White>(list, ply) : Quiet<Black>(list, ply);
+}
+
+MoveEntry* GenerateEvasions(MoveEntry* list, int ply) {
+    return pos.sideToMove == White ? Evasions<White>(list, ply) : Evasions<Black>(list, ply);
+}

@@ -1,0 +1,74 @@
+// The game position and the validator that recomputes its redundant fields from the board.
+#include "position.h"
+
+Position pos;
+int engineSide = Black;
+
+extern const int32_t MaterialValue[16] = {0, 100, 0, 300, 0, 300, 500, 900,
+                                          0, 100, 0, 300, 0, 300, 500, 900};
+int32_t PieceValues[16] = {0, 100, 0, 300, 0, 300, 500, 900,
+                           0, -100, 0, -300, 0, -300, -500, -900};
+
+namespace {
+
+// A recorded right needs its king and rook at home; a recorded en-passant square needs the
+// pawn that jumped over it and an enemy pawn that can capture there.
+bool RightsAndEpPlausible(int ply) {
+    const int rights = pos.castleRights[ply];
+    if (rights & ~15) return false;
+    const struct { int right; Square king, rook; int colour; } homes[4] = {
+        {WhiteKingSideRight, 4, 7, White}, {WhiteQueenSideRight, 4, 0, White},
+        {BlackKingSideRight, 60, 63, Black}, {BlackQueenSideRight, 60, 56, Black}};
+    for (const auto& h : homes)
+        if ((rights & h.right) &&
+            (pos.board[h.king] != h.colour + King || pos.board[h.rook] != h.colour + Rook))
+            return false;
+    const Square ep = pos.epSquare[ply];
+    if (ep == 0) return true;
+    const int us = pos.sideToMove, them = us ^ 8;
+    if (us == White && (ep < 40 || ep > 47)) return false;
+    if (us == Black && (ep < 16 || ep > 23)) return false;
+    const Square jumped = us == White ? ep - 8 : ep + 8;
+    const Bitboard capturers = us == White ? BlackPawnAttacks[ep] : WhitePawnAttacks[ep];
+    return pos.board[ep] == 0 && pos.board[jumped] == them + Pawn &&
+           (capturers & pos.pieceBB[us + Pawn]) != 0;
+}
+
+}  // namespace
+
+bool PositionIsConsistent(int ply) {
+    if (ply < 0 || ply >= PerPlyEntries || (pos.sideToMove != White && pos.sideToMove != Black))
+        return false;
+    Bitboard pieceBB[16] = {}, rot90 = 0, a1h8 = 0, a8h1 = 0;
+    int32_t pieceCount[16] = {}, balance = 0, men = 0;
+    uint64_t key = 0, pawnKey = 0;
+    int kingSquare[2] = {-1, -1};
+    for (Square s = 0; s < 64; s++) {
+        const int code = pos.board[s];
+        if (code == 0) continue;
+        if (code < 0 || code > 15 || (code & 7) == 0 || (code & 7) == 4) return false;
+        const Bitboard bit = SquareBit[s];
+        pieceBB[code] |= bit;
+        pieceBB[ColourOf(code)] |= bit;
+        if (IsDiagonalSlider(code)) pieceBB[4] |= bit;
+        if (IsOrthogonalSlider(code)) pieceBB[12] |= bit;
+        rot90 |= Rot90Bit[s], a1h8 |= DiagA1H8Bit[s], a8h1 |= DiagA8H1Bit[s];
+        pieceCount[code]++;
+        pieceCount[ColourOf(code)] += MaterialValue[code];
+        if (TypeOf(code) != Pawn && TypeOf(code) != King) pieceCount[ColourOf(code) + 4]++;
+        if (TypeOf(code) == King) kingSquare[KingIndex(ColourOf(code))] = s;
+        balance += PieceValues[code];
+        men++;
+        key ^= ZobristKeys[code][s];
+        if (TypeOf(code) == Pawn) pawnKey ^= ZobristKeys[code][s];
+    }
+    key ^= CastleEpKey[pos.castleRights[ply] & 15] ^ CastleEpKey[pos.epSquare[ply] % 48];
+    if (pos.sideToMove == Black) key ^= SideKey();
+    for (int i = 0; i < 16; i++)
+        if (pieceBB[i] != pos.pieceBB[i] || pieceCount[i] != pos.pieceCount[i]) return false;
+    return pieceCount[King] == 1 && pieceCount[Black + King] == 1 &&
+           kingSquare[0] == pos.kingSquare[0] && kingSquare[1] == pos.kingSquare[1] &&
+           rot90 == pos.occRot90 && a1h8 == pos.occDiagA1H8 && a8h1 == pos.occDiagA8H1 &&
+           balance == pos.materialBalance && men == pos.menCount && key == pos.hashKey &&
+           pawnKey == pos.pawnKey && RightsAndEpPlausible(ply);
+}

@@ -1,0 +1,60 @@
+// Shared set-up for the board tests: the tables are built once per test program, and helpers
+// that every test file uses.
+#pragma once
+#include "board/attacks.h"
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+inline void EnsureBoardTables() {
+    static bool ready = false;
+    if (ready) return;
+    ASSERT_TRUE(AcquireBoardTables());
+    InitBoardTables();
+    InitPawnSideInfo();
+    ready = true;
+}
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureBoardTables(); }
+    // Sets up a position that must be accepted.
+    static void Setup(const std::string& fen) {
+        ASSERT_EQ(SetupFromFEN(fen.c_str()), 1) << fen << ": " << fenErrorText;
+    }
+};
+
+inline std::vector<Move> Moves(MoveEntry* begin, MoveEntry* end) {
+    std::vector<Move> v;
+    for (MoveEntry* e = begin; e != end; e++) v.push_back(e->move);
+    return v;
+}
+
+// The legal moves as the engine generates them at a node.
+inline std::vector<Move> LegalMoveList(int ply = 0) {
+    MoveEntry list[MaxListMoves];
+    MoveEntry* end = SideToMoveInCheck() ? GenerateEvasions(list, ply)
+                                         : GenerateQuiet(GenerateCaptures(list, ply), ply);
+    return Moves(list, end);
+}
+
+// Coordinate form: e2e4, e7e8q.
+inline std::string Coord(Move m) {
+    std::string s;
+    s += char('a' + FileOf(MoveFrom(m)));
+    s += char('1' + RankOf(MoveFrom(m)));
+    s += char('a' + FileOf(MoveTo(m)));
+    s += char('1' + RankOf(MoveTo(m)));
+    if (MoveKind(m) == Promotion) s += " p nkbrq"[MovePromotion(m)];
+    return s;
+}
+
+inline std::string CoordList(const std::vector<Move>& moves) {
+    std::string s;
+    for (Move m : moves) s += (s.empty() ? "" : " ") + Coord(m);
+    return s;
+}
