@@ -1,5 +1,5 @@
 #include "records.h"
-#include "think.h"
+
 #include <cstring>
 
 PlyState plyStack[PlyStackEntries];
@@ -8,6 +8,10 @@ Move pvTable[MaxSearchPly][66];
 int pvLength[MaxSearchPly + 2];
 uint32_t historyTable[2][4096];
 uint32_t maxHistory;
+
+int searchScore = 0;
+int nodeCount = 0;
+int iterationDepth = 0;
 
 void ResetSearchState() {
     std::memset(historyTable, 0, sizeof historyTable);

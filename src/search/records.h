@@ -29,4 +29,15 @@ extern int pvLength[MaxSearchPly + 2];
 extern uint32_t historyTable[2][4096];
 extern uint32_t maxHistory;
 
+extern int searchScore;      // score of the last search's best move, engine's point of view
+extern int nodeCount;        // nodes of the last search
+extern int iterationDepth;   // nominal depth of the last iteration started
+
+// A node writes its own list and, for a checking move, its child's evasions behind it; each
+// holds fewer than MaxListMoves moves. A node whose list begins beyond this point could run
+// off the end of the move stack, so the search treats it like the ply limit.
+inline bool MoveStackExhausted(int ply) {
+    return plyStack[ply].listBegin > moveStack + (MoveStackEntries - 2 * MaxListMoves);
+}
+
 void ResetSearchState();

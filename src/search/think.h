@@ -1,6 +1,6 @@
 // The search driver: what the shell calls to get the engine's move.
 #pragma once
-#include "../board/types.h"
+#include "records.h"
 
 extern int searchScore;      // score of the last search's best move, engine's point of view
 extern int nodeCount;        // nodes of the last search

@@ -1,0 +1,22 @@
+// Static exchange on one square, and the attacker sets it is built from. The same attacker
+// sets decide whether a quiet move leaves its piece en prise.
+#pragma once
+#include "../board/position.h"
+
+// Piece values for move ordering by piece code, both colours alike; the king counts 0.
+extern const int32_t OrderValue[16];
+
+// Every man of either colour that attacks s with the current occupancy.
+Bitboard AttackersOf(Square s);
+
+// The slider (of either colour) that would attack `target` through `vacated` once the man on
+// `vacated` leaves: the first man behind it on their common line, if it moves along that line.
+Bitboard XrayBehind(Square target, Square vacated);
+
+// Material the side to move can expect from the capture or promotion `move` when both sides go
+// on capturing on its to-square while it pays. Pins are ignored; the king takes part.
+int StaticExchange(Move move);
+
+// Whether a man of `pieceType` belonging to `side` would be lost on a square attacked by
+// `attackers` (both colours): attacked and undefended, or attacked by a cheaper enemy.
+bool IsEnPrise(int pieceType, int side, Bitboard attackers);
