@@ -30,7 +30,7 @@ Bitboard RayBeyond(Square from, int step) {
 
 }  // namespace
 
-Bitboard AttackersOf(Square s) {
+Bitboard SquareAttackers(Square s) {
     const Bitboard* bb = pos.pieceBB;
     return (WhitePawnAttacks[s] & bb[Black + Pawn]) | (BlackPawnAttacks[s] & bb[White + Pawn]) |
            (KnightAttacks[s] & (bb[White + Knight] | bb[Black + Knight])) |
@@ -59,7 +59,7 @@ int StaticExchange(Move move) {
         gain[0] += PromotionGain;
         onSquare = ExchangeValue[Queen];
     }
-    Bitboard attackers = (AttackersOf(to) & ~SquareBit[from]) | XrayBehind(to, from);
+    Bitboard attackers = (SquareAttackers(to) & ~SquareBit[from]) | XrayBehind(to, from);
     int side = pos.sideToMove ^ 8;
     int k = 0;
     for (;;) {

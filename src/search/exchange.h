@@ -7,7 +7,7 @@
 extern const int32_t OrderValue[16];
 
 // Every man of either colour that attacks s with the current occupancy.
-Bitboard AttackersOf(Square s);
+Bitboard SquareAttackers(Square s);
 
 // The slider (of either colour) that would attack `target` through `vacated` once the man on
 // `vacated` leaves: the first man behind it on their common line, if it moves along that line.
