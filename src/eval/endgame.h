@@ -7,7 +7,8 @@ extern const int DistanceTable[8];
 
 // Sum over all men but the kings of a weight per piece code; each count takes two bits.
 int MaterialSignature();
-// White-relative term of the known ending the material signature names, 0 for any other.
+// White-relative term of the known ending the material signature names, 0 for any other; only
+// for positions of at most five men, where no count overflows its two bits.
 int LateEndgameEval();
 // Winning score of side's pawns against the lone enemy king, 0 when none wins by itself.
 int PawnsVsKing(int side);
