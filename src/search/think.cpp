@@ -1,4 +1,290 @@
-// Placeholder until the search driver lands.
 #include "think.h"
 
-Move Think() { return 0; }
+#include "../board/attacks.h"
+#include "../board/game.h"
+#include "../board/makemove.h"
+#include "../board/movegen.h"
+#include "../board/notation.h"
+#include "../eval/evaluate.h"
+#include "../shell/output.h"
+#include "../shell/timecontrol.h"
+#include "alphabeta.h"
+#include "interrupt.h"
+#include "ordering.h"
+#include "thinking.h"
+#include "tt.h"
+
+namespace {
+
+constexpr int AspirationHalfWidth = 33;
+constexpr int WideningStep = 100;
+constexpr int EasyMoveGap = 200;
+constexpr int MaxIterationDepth = 63;
+constexpr int MateIterations = 3;        // iterations run after a winning mate is seen
+constexpr int FreshnessFifty = 90;       // beyond this the tables are not trusted
+constexpr int HistoryAgingShift = 8;
+constexpr int NoClockTest = -2147483647;
+
+int rootAlpha = -Infinity, rootBeta = Infinity;
+int easyMove = 0;
+
+MoveEntry* RootList() { return plyStack[0].listBegin; }
+
+// The game position repeats an earlier one, or the fifty-move count is high: what the tables
+// learned may mislead, so they start empty. Otherwise they are only aged.
+void RefreshTables() {
+    const int fifty = pos.fiftyCount[0];
+    bool repeated = false;
+    for (int back = 4; back <= fifty && gamePly - back >= 0 && !repeated; back += 2)
+        repeated = GameHistory[gamePly - back].key == pos.hashKey;
+    if (repeated || fifty > FreshnessFifty) {
+        ClearTT();
+        return;
+    }
+    AgeTT();
+    for (auto& side : historyTable)
+        for (uint32_t& counter : side) counter >>= HistoryAgingShift;
+    maxHistory >>= HistoryAgingShift;
+    for (int ply = 0; ply < MaxSearchPly; ++ply) {
+        plyStack[ply].hashMove = 0;
+        plyStack[ply].killer1 = 0;
+        plyStack[ply].killer2 = 0;
+    }
+}
+
+int GivesCheck() { return SideToMoveInCheck(); }
+
+// After a root move: has the opponent no evasion? Generates the evasions at ply 1.
+bool RootMoveMates() {
+    PlyState& child = plyStack[1];
+    child.listEnd = GenerateEvasions(child.listBegin, 1);
+    return child.listEnd == child.listBegin;
+}
+
+// Pre-scores every root move with a shallow search; a mate ends it at once.
+void PreScore() {
+    MoveEntry* list = RootList();
+    for (int i = 0; i < rootMoveCount; ++i) {
+        const Move move = list[i].move;
+        plyStack[0].currentMove = move;
+        MakeMove(move, 0);
+        plyStack[1].keyAt = pos.hashKey;
+        plyStack[1].extFlags = 0;
+        plyStack[1].inCheck = GivesCheck();
+        if (plyStack[1].inCheck && RootMoveMates()) {
+            list[i].score = MateScore;
+            UnmakeMove(move, 0);
+            return;
+        }
+        const int depth = plyStack[1].inCheck ? OnePly : 0;
+        list[i].score = move & DrawnFlag ? DrawScore : -AlphaBeta(-Infinity, Infinity, 1, depth, 0);
+        UnmakeMove(move, 0);
+    }
+}
+
+// Draws seen at ply 1 from the game alone: threefold repetition, fifty moves, no mating force.
+bool RootChildDrawn() {
+    const int fifty = pos.fiftyCount[1];
+    if (fifty >= 4) {
+        int matches = 0;
+        for (int back = 4; back <= fifty && gamePly + 1 - back >= 0; back += 2)
+            if (GameHistory[gamePly + 1 - back].key == pos.hashKey && ++matches == 2) return true;
+        if (fifty >= 100) return !SideToMoveInCheck() || !RootMoveMates();
+    }
+    return pos.menCount <= 6 && MatingMaterial() == 0;
+}
+
+// One iteration: a principal-variation loop over the root moves inside the aspiration window,
+// widened and repeated on a fail high of a move or a fail low of the whole list.
+void SearchRoot(int depth) {
+    MoveEntry* list = RootList();
+    int widenedLow = 0, widenedHigh = 0, bestIndex = 0;
+    for (;;) {
+        int alpha = rootAlpha, window = rootBeta, best = -Infinity, first = 1;
+        for (int i = 0; i < rootMoveCount;) {
+            const Move move = list[i].move;
+            int nodesBefore = nodeCount;
+            plyStack[0].currentMove = move;
+            MakeMove(move, 0);
+            plyStack[1].keyAt = pos.hashKey;
+            plyStack[1].extFlags = 0;
+            int score;
+            if (RootChildDrawn() || (move & DrawnFlag)) {
+                score = DrawScore;
+                pvLength[1] = 1;
+            } else {
+                plyStack[1].inCheck = GivesCheck();
+                if (plyStack[1].inCheck && RootMoveMates()) {
+                    UnmakeMove(move, 0);
+                    MoveToFront(list, list + i);
+                    searchScore = MateScore;
+                    return;
+                }
+                const int ext = plyStack[1].inCheck ? 0 : -OnePly;
+                score = -AlphaBeta(-window, -alpha, 1, depth + ext, 1);
+                if (score > alpha && score < rootBeta && !first && !abortSearch) {
+                    easyMove = 0;
+                    rootState |= 1;
+                    nodesBefore = nodeCount;
+                    score = -AlphaBeta(-rootBeta, -alpha, 1, depth + ext, 1);
+                    rootState &= rootState - 1;
+                }
+            }
+            UnmakeMove(move, 0);
+            if (abortSearch) {
+                MoveToFront(list, list + bestIndex);
+                searchScore = alpha;
+                return;
+            }
+            list[i].score = nodeCount - nodesBefore;
+            if (score <= alpha) {
+                if (first) {
+                    rootState = 3;
+                    alpha = rootAlpha = score;
+                    easyMove = 0;
+                }
+                window = alpha + 1;
+                first = 0;
+                ++i;
+                continue;
+            }
+            if (move != pvTable[0][0]) rootState = 1;
+            pvTable[0][0] = move;
+            pvLength[0] = pvLength[1];
+            for (int j = 1; j < pvLength[0]; ++j) pvTable[0][j] = pvTable[1][j];
+            PrintThinking(score, score >= rootBeta ? 1 : 0);
+            bestIndex = i;
+            if (score < rootBeta) {
+                rootAlpha = score - AspirationHalfWidth;
+                rootBeta = score + AspirationHalfWidth;
+                alpha = best = score;
+                window = alpha + 1;
+                first = 0;
+                ++i;
+                continue;
+            }
+            rootState = 1;
+            rootBeta = widenedHigh ? Infinity : score + WideningStep;
+            widenedHigh = 1;
+            RewardMove(move, 0, depth);
+            first = 1;
+            window = rootBeta;
+        }
+        PrintThinking(alpha, best <= rootAlpha ? -1 : 0);
+        if (best > rootAlpha) {
+            MoveToFront(list, list + bestIndex);
+            searchScore = alpha;
+            return;
+        }
+        rootBeta = rootAlpha + 1;
+        rootState = 3;
+        easyMove = 0;
+        rootAlpha = widenedLow ? -Infinity : rootAlpha - WideningStep;
+        widenedLow = 1;
+    }
+}
+
+// Whether a table move can be played in the position on the board: its moving piece is on the
+// from-square and its captured piece on the to-square (or behind it, en passant).
+bool FitsBoard(Move m) {
+    const Square from = MoveFrom(m), to = MoveTo(m);
+    const int piece = MovePiece(m), captured = MoveCaptured(m);
+    if (pos.board[from] != piece) return false;
+    if (pos.board[to] == captured) return true;
+    if (TypeOf(piece) != Pawn || pos.board[to] != 0 || !captured) return false;
+    const Square behind = ColourOf(piece) == White ? to - 8 : to + 8;
+    return pos.board[behind] == captured;
+}
+
+// Stores the principal variation along its line so the next iteration finds its moves first.
+void WritePVToTable() {
+    int score = searchScore, depth = OnePly * iterationDepth, made = 0;
+    for (; made < pvLength[0]; ++made) {
+        const Move m = pvTable[0][made];
+        if (!FitsBoard(m)) break;
+        StoreTT(made, depth > 0 ? depth : 0, BoundExact, 0, score, m & MoveWithoutFlags);
+        MakeMove(m, made);
+        score = -score;
+        depth -= OnePly;
+    }
+    while (made > 0) {
+        --made;
+        UnmakeMove(pvTable[0][made], made);
+    }
+}
+
+// Between iterations: true when the driver should start the next one.
+bool GoOn(int changed, int best0, int& mates) {
+    if (searchScore >= MateBound) return ++mates < MateIterations;
+    if (changed) return true;
+    if (TimeControl.mode == FixedDepthMode || TimeControl.softLimit == 0) return true;
+    const unsigned pct = unsigned(Elapsed(TimeControl)) * 100u / unsigned(TimeControl.softLimit);
+    if (pct <= 25) return true;
+    if (easyMove) return false;
+    if (pct <= 50) return true;
+    if (rootState == 0) return searchScore > best0 ? false : pct <= 75;
+    return pct <= 200;
+}
+
+void Iterate(int best0) {
+    MoveEntry* list = RootList();
+    int mates = 0;
+    for (;;) {
+        ++iterationDepth;
+        if (iterationDepth > MaxIterationDepth || iterationDepth > TimeControl.depthLimit ||
+            (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth))
+            return;
+        pvLength[0] = 0;
+        const Move first = list[0].move;
+        SearchRoot(OnePly * iterationDepth);
+        if (abortSearch) return;
+        const int changed = list[0].move != first;
+        if (changed) easyMove = 0;
+        rootState &= rootState - 1;
+        SortByScore(list + 1 + changed, list + rootMoveCount);
+        WritePVToTable();
+        if (!GoOn(changed, best0, mates)) return;
+    }
+}
+
+}  // namespace
+
+Move Think() {
+    AllotTime(TimeControl);
+    if (rootMoveCount < 1) return 0;
+    RefreshTables();
+    RebuildPieceValues();
+
+    PlyState& root = plyStack[0];
+    root.listBegin = moveStack;
+    root.listEnd = moveStack + rootMoveCount;
+    for (int i = 0; i < rootMoveCount; ++i) moveStack[i] = {rootMoves[i].move, 0};
+    plyStack[1].listBegin = root.listEnd;
+    root.keyAt = pos.hashKey;
+    root.inCheck = SideToMoveInCheck();
+    root.extFlags = 0;
+    pollCounter = NoClockTest;
+    iterationDepth = 1;
+    nodeCount = 0;
+
+    PreScore();
+    MoveEntry* list = RootList();
+    SortByScore(list, list + rootMoveCount);
+    const int best0 = list[0].score;
+    searchScore = best0;
+
+    if (best0 < MateBound && best0 > -MateBound && rootMoveCount > 1) {
+        easyMove = best0 - list[1].score > EasyMoveGap;
+        rootAlpha = -Infinity;
+        rootBeta = Infinity;
+        rootState = 0;
+        pollCounter = 0;
+        Iterate(best0);
+    }
+
+    const Move best = list[0].move;
+    if (LogFile)
+        LogLine(LogFile, "\n[think] et=%d  nodes=%d  move=%s  score=%d", Elapsed(TimeControl) / 10,
+                nodeCount, MoveToLongText(best), searchScore);
+    return best;
+}

@@ -1,0 +1,178 @@
+#include "quiesce.h"
+
+#include "../board/attacks.h"
+#include "../board/makemove.h"
+#include "../board/movegen.h"
+#include "../board/quietchecks.h"
+#include "../eval/evaluate.h"
+#include "exchange.h"
+#include "interrupt.h"
+#include "ordering.h"
+#include "alphabeta.h"
+#include "records.h"
+
+namespace {
+
+constexpr int DeltaSlack = 200;   // a capture may fall this much short of alpha and still be tried
+
+// Stand pat. Returns true when the static score already ends the node (in *result); otherwise
+// raises alpha to it or sets the gain a capture needs to reach alpha.
+bool StandPat(int& alpha, int beta, int ply, int& delta, int& result) {
+    const int e = Evaluate(alpha, beta, ply);
+    if (e > alpha) {
+        if (e >= beta) {
+            result = e;
+            return true;
+        }
+        alpha = e;
+        delta = 0;
+    } else {
+        delta = alpha - e - DeltaSlack > 0 ? alpha - e - DeltaSlack : 0;
+    }
+    return false;
+}
+
+// Drops the captures that cannot gain delta and brings the best gain to the front; the others
+// keep a partial order. Returns the new end of the list.
+MoveEntry* FilterCaptures(MoveEntry* first, MoveEntry* last, int delta) {
+    int best = -Infinity;
+    for (MoveEntry* p = first; p < last;) {
+        int gain = OrderValue[MoveCaptured(p->move)] - OrderValue[MovePiece(p->move)];
+        if (gain < delta) {
+            gain = StaticExchange(p->move);
+            if (gain < delta) {
+                *p = *--last;
+                continue;
+            }
+        }
+        if (gain > best) {
+            MoveToFront(first, p);
+            best = gain;
+        }
+        ++p;
+    }
+    return last;
+}
+
+// A direct check whose piece would simply be lost on its destination is not worth trying.
+bool CheckerEnPrise(Move m) {
+    const Square from = MoveFrom(m), to = MoveTo(m);
+    const Bitboard attackers = (SquareAttackers(to) & ~SquareBit[from]) | XrayBehind(to, from);
+    return IsEnPrise(TypeOf(MovePiece(m)), pos.sideToMove, attackers);
+}
+
+MoveEntry* KeepSafeChecks(MoveEntry* first, MoveEntry* last) {
+    for (MoveEntry* p = first; p < last;) {
+        if ((p->move & MatesFlag) || !CheckerEnPrise(p->move)) ++p;
+        else *p = *--last;
+    }
+    return last;
+}
+
+constexpr int Continue = 1, Cutoff = 2, Mate = 3, Aborted = 4;
+
+// Searches one list (step by step as a node of Quiesce); alpha rises as moves improve it.
+int SearchList(int& alpha, int beta, int ply, int checkPlies, bool allCheck, int& result) {
+    PlyState& ps = plyStack[ply];
+    PlyState& child = plyStack[ply + 1];
+    const int mover = pos.sideToMove;
+    for (MoveEntry* p = ps.listBegin; p < ps.listEnd; ++p) {
+        const Move m = p->move;
+        ps.currentMove = m;
+        MakeMove(m, ply);
+        child.listBegin = ps.listEnd;
+        const bool check = allCheck || IsSquareAttacked(pos.kingSquare[KingIndex(pos.sideToMove)], mover);
+        child.inCheck = check;
+        if (check) {
+            child.listEnd = GenerateEvasions(child.listBegin, ply + 1);
+            if (child.listEnd == child.listBegin) {
+                UnmakeMove(m, ply);
+                result = MateScore - ply;
+                if (alpha < result && result < beta) {
+                    pvTable[ply][ply] = m;
+                    pvLength[ply] = ply + 1;
+                }
+                return Mate;
+            }
+        }
+        const int score = checkPlies > 0 || check ? -Quiesce(-beta, -alpha, ply + 1, checkPlies - 1)
+                                                  : -QuiesceCaptures(-beta, -alpha, ply + 1);
+        UnmakeMove(m, ply);
+        if (abortSearch) return Aborted;
+        if (score > alpha) {
+            if (score >= beta) {
+                result = score;
+                return Cutoff;
+            }
+            UpdatePV(ply, m);
+            alpha = score;
+        }
+    }
+    return Continue;
+}
+
+// Common entry of both functions: false when the node must stop at once (result 0).
+bool EnterNode(int ply) {
+    ++nodeCount;
+    pvLength[ply] = ply;
+    if (ply >= MaxSearchPly || MoveStackExhausted(ply)) {
+        abortSearch = 1;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Quiesce(int alpha, int beta, int ply, int checkPlies) {
+    if (!EnterNode(ply)) return 0;
+    int delta, result;
+    if (StandPat(alpha, beta, ply, delta, result)) return result;
+    PlyState& ps = plyStack[ply];
+    if (ps.inCheck) {
+        MoveEntry* last = ps.listEnd;
+        for (MoveEntry* p = ps.listBegin; p < last;) {
+            if (p->move & CaptureOrPromotionMask) ++p;
+            else *p = *--last;
+        }
+        ps.listEnd = last;
+    } else {
+        ps.listEnd = FilterCaptures(ps.listBegin, GenerateCaptures(ps.listBegin, ply), delta);
+    }
+    int outcome = SearchList(alpha, beta, ply, checkPlies, false, result);
+    if (outcome == Continue && checkPlies >= 1 && !ps.inCheck) {
+        ps.listEnd = KeepSafeChecks(ps.listBegin, GenerateQuietChecks(ps.listBegin, ply));
+        outcome = SearchList(alpha, beta, ply, checkPlies, true, result);
+    }
+    if (outcome == Aborted) return 0;
+    if (outcome == Continue) return alpha;
+    return result;
+}
+
+int QuiesceCaptures(int alpha, int beta, int ply) {
+    if (!EnterNode(ply)) return 0;
+    int delta, result;
+    if (StandPat(alpha, beta, ply, delta, result)) return result;
+    PlyState& ps = plyStack[ply];
+    ps.listEnd = FilterCaptures(ps.listBegin, GenerateCapturesPseudo(ps.listBegin, ply), delta);
+    const int mover = pos.sideToMove;
+    for (MoveEntry* p = ps.listBegin; p < ps.listEnd; ++p) {
+        const Move m = p->move;
+        ps.currentMove = m;
+        MakeMove(m, ply);
+        if (IsSquareAttacked(pos.kingSquare[KingIndex(mover)], pos.sideToMove)) {
+            UnmakeMove(m, ply);
+            continue;
+        }
+        plyStack[ply + 1].listBegin = ps.listEnd;
+        const int score = -QuiesceCaptures(-beta, -alpha, ply + 1);
+        UnmakeMove(m, ply);
+        if (abortSearch) return 0;
+        if (score > alpha) {
+            if (score >= beta) return score;
+            UpdatePV(ply, m);
+            alpha = score;
+        }
+    }
+    return alpha;
+}

@@ -1,0 +1,70 @@
+#include "thinking.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "../board/notation.h"
+#include "../shell/output.h"
+#include "../shell/timecontrol.h"
+#include "records.h"
+
+namespace {
+
+// The interface reads a mate in n moves as 32768 - 2n.
+constexpr int XboardMateOffset = 1767;
+constexpr int MovesPerConsoleLine = 8;
+constexpr const char* ContinuationIndent = "                      ";   // 22 blanks
+
+}  // namespace
+
+int MovesToMate(int score) {
+    if (score >= MateBound + 1) return (MateScore + 2 - score) / 2;
+    if (score <= -MateBound) return -((score + MateScore + 1) >> 1);
+    return 0;
+}
+
+const char* FormatCount(unsigned n) {
+    static char text[16];
+    const unsigned thousands = (n + 500) / 1000;
+    if (n < 100000) std::snprintf(text, sizeof text, "%5u", n);
+    else if (n < 10000000 && thousands < 10000) std::snprintf(text, sizeof text, "%4uk", thousands);
+    else std::snprintf(text, sizeof text, "%4um", (n + 500000) / 1000000);
+    return text;
+}
+
+void PrintThinking(int score, int mark) {
+    const int n = MovesToMate(score);
+    if (!PostMode || iterationDepth <= PostMode) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%s", MoveToSan(pvTable[0][0], 1),
+                  mark < 0 ? "?" : mark > 0 ? "!" : "");
+    if (XboardMode) {
+        const int reported = n != 0 && score > 0 ? score + XboardMateOffset
+                             : n != 0 && score < 0 ? score - XboardMateOffset
+                                                   : score;
+        const long centis = long(Elapsed(TimeControl) / 10), nodes = long(nodeCount);
+        if (MovesToMate(searchScore) >= 2)
+            std::printf("%d %d %ld %ld %s %s", iterationDepth, reported, centis, nodes, text,
+                        "--> Shortest mate found!... ");
+        else
+            std::printf("%d %d %ld %ld %s", iterationDepth, reported, centis, nodes, text);
+        for (int i = 1; i < pvLength[0]; ++i) std::printf(" %s", MoveToSan(pvTable[0][i], 0));
+        std::printf("\n");
+        std::fflush(stdout);
+        return;
+    }
+    if (std::strlen(text) < 6) std::strncat(text, "      ", 6 - std::strlen(text));
+    PrintMessage("%2d", iterationDepth);
+    if (n != 0) {
+        char mateText[16];
+        std::snprintf(mateText, sizeof mateText, n > 0 ? "M%d" : "-M%d", n > 0 ? n : -n);
+        PrintPlain(" %6s", mateText);
+    } else {
+        PrintPlain(" %6d", score);
+    }
+    PrintPlain(" %s %s", FormatCount(unsigned(nodeCount)), text);
+    for (int i = 1; i < pvLength[0]; ++i) {
+        PrintPlain(" %s", MoveToShortText(pvTable[0][i]));
+        if (i % MovesPerConsoleLine == 0 && i + 1 < pvLength[0]) PrintMessage("%s", ContinuationIndent);
+    }
+}
