@@ -1,0 +1,365 @@
+// The clock commands, the clock events and the allotment of each search.
+#include "shell/timecontrol.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "board/position.h"
+#include "search/interrupt.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+
+namespace {
+
+// A record as the program starts with it.
+TimeControlRecord Fresh() {
+    TimeControlRecord tc{};
+    tc.mode = AverageTimeMode;
+    tc.secondsPerMove = 2;
+    tc.depthLimit = 999;
+    return tc;
+}
+
+// Captures the log lines written while it lives.
+class LogCapture {
+public:
+    LogCapture() : saved_(LogFile) { LogFile = file_ = std::tmpfile(); }
+    ~LogCapture() {
+        LogFile = saved_;
+        std::fclose(file_);
+    }
+    std::string Text() {
+        std::fflush(file_);
+        std::rewind(file_);
+        std::string text;
+        for (int c; (c = std::fgetc(file_)) != EOF;) text += char(c);
+        return text;
+    }
+
+private:
+    FILE* saved_;
+    FILE* file_;
+};
+
+TEST(TimeControl, StartsWithTwoSecondsPerMove) {
+    EXPECT_EQ(TimeControl.mode, AverageTimeMode);
+    EXPECT_EQ(TimeControl.secondsPerMove, 2);
+    EXPECT_EQ(TimeControl.depthLimit, 999);
+    EXPECT_EQ(TimeControl.runningClock, NoClockRunning);
+    EXPECT_EQ(TimeControl.engineTime, 0);
+    TimeControlRecord tc = TimeControl;
+    AllotTime(tc);
+    EXPECT_EQ(tc.softLimit, 1500);
+    EXPECT_EQ(tc.hardLimit, 4500);
+}
+
+struct AllotCase {
+    const char* name;
+    const char* level;     // nullptr: no level command
+    const char* time;      // nullptr: no time command
+    int exactSeconds;      // > 0: st
+    int movesLeft;         // > 0: set directly
+    int engineMs;          // >= 0: set directly
+    int mode, soft, hard;
+    const char* clockLine;
+};
+
+const AllotCase AllotCases[] = {
+    {"defaults", nullptr, nullptr, 0, 0, -1, 2, 1500, 4500,
+     "[clock] mv num=12 tm mode=2 remain=0 allow=150 abort=450"},
+    {"forty moves in five minutes", "40 5 0", "30000", 0, 0, -1, 5, 7500, 22500,
+     "[clock] mv num=12 tm mode=5 remain=30000 allow=750 abort=2250"},
+    {"two minutes plus twelve seconds", "0 2 12", nullptr, 0, 0, 120000, 4, 14000, 42000,
+     "[clock] mv num=12 tm mode=4 remain=12000 allow=1400 abort=4200"},
+    {"exact ten seconds", nullptr, nullptr, 10, 0, -1, 3, 40000, 9850,
+     "[clock] mv num=12 tm mode=3 remain=0 allow=4000 abort=985"},
+    {"three moves left", "40 5 0", nullptr, 0, 3, 30000, 5, 10000, 15000,
+     "[clock] mv num=12 tm mode=5 remain=3000 allow=1000 abort=1500"},
+    {"clock run out, increment", "0 2 12", nullptr, 0, 0, 0, 4, 12000, 300,
+     "[clock] mv num=12 tm mode=4 remain=0 allow=1200 abort=30"},
+    {"clock run out, period", "40 5 0", nullptr, 0, 0, 0, 5, 150, 300,
+     "[clock] mv num=12 tm mode=5 remain=0 allow=15 abort=30"},
+    {"share below nominal", "40 5 0", nullptr, 0, 40, 200000, 5, 4000, 8000,
+     "[clock] mv num=12 tm mode=5 remain=20000 allow=400 abort=800"},
+    {"share above three nominal", "40 5 0", nullptr, 0, 10, 600000, 5, 21000, 84000,
+     "[clock] mv num=12 tm mode=5 remain=60000 allow=2100 abort=8400"},
+};
+
+TEST(TimeControl, AllotsTheWorkedExamples) {
+    pos.moveNumber = 12;
+    for (const AllotCase& c : AllotCases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        TimeControlRecord tc = Fresh();
+        if (c.level) SetLevel(tc, c.level);
+        if (c.time) SetTime(tc, c.time);
+        if (c.exactSeconds) SetExactTime(tc, c.exactSeconds);
+        if (c.movesLeft) tc.movesLeft = c.movesLeft;
+        if (c.engineMs >= 0) tc.engineTime = c.engineMs;
+        abortSearch = 1;
+        AllotTime(tc);
+        EXPECT_EQ(tc.mode, c.mode);
+        EXPECT_EQ(tc.softLimit, c.soft);
+        EXPECT_EQ(tc.hardLimit, c.hard);
+        EXPECT_EQ(abortSearch, 0);
+        std::string text = log.Text();
+        EXPECT_NE(text.find(std::string(c.clockLine) + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST(TimeControl, LevelSelectsTheMode) {
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "40 5 0");
+    EXPECT_EQ(tc.mode, PeriodMode);
+    EXPECT_EQ(tc.movesPerPeriod, 40);
+    EXPECT_EQ(tc.movesLeft, 40);
+    EXPECT_EQ(tc.periodSeconds, 300);
+    EXPECT_EQ(tc.secondsPerMove, 7);
+    EXPECT_EQ(tc.engineTime, 300000);
+    EXPECT_EQ(tc.opponentTime, 300000);
+
+    tc = Fresh();
+    SetLevel(tc, "0 2 12");
+    EXPECT_EQ(tc.mode, IncrementMode);
+    EXPECT_EQ(tc.secondsPerMove, 2);
+    EXPECT_EQ(tc.incrementSeconds, 12);
+    EXPECT_EQ(tc.engineTime, 120000);
+
+    tc = Fresh();
+    tc.runningClock = EngineClockRunning;
+    SetLevel(tc, "40 0 0");   // no time at all: two seconds per move, not a zero-time game
+    EXPECT_EQ(tc.mode, AverageTimeMode);
+    EXPECT_EQ(tc.secondsPerMove, 2);
+    EXPECT_EQ(tc.periodSeconds, 0);
+}
+
+TEST(TimeControl, LevelWithBadArguments) {
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "-5 -3 -1");
+    EXPECT_EQ(tc.mode, AverageTimeMode);
+    EXPECT_EQ(tc.movesPerPeriod, 0);
+    EXPECT_EQ(tc.incrementSeconds, 0);
+
+    tc = Fresh();
+    SetLevel(tc, "abc");
+    EXPECT_EQ(tc.mode, AverageTimeMode);
+    EXPECT_EQ(tc.secondsPerMove, 2);
+
+    // The base time read as 0 minutes, the increment left unread keeps its old value.
+    tc = Fresh();
+    SetLevel(tc, "0 2 12");
+    SetLevel(tc, "40 0:30 0");
+    EXPECT_EQ(tc.mode, PeriodMode);
+    EXPECT_EQ(tc.movesPerPeriod, 40);
+    EXPECT_EQ(tc.incrementSeconds, 12);
+    EXPECT_EQ(tc.periodSeconds, 0);
+    EXPECT_EQ(tc.secondsPerMove, 0);
+
+    // Fields left unread keep their meaning: the old base time stays five minutes.
+    tc = Fresh();
+    SetLevel(tc, "40 5 0");
+    SetLevel(tc, "0:30");
+    EXPECT_EQ(tc.mode, IncrementMode);
+    EXPECT_EQ(tc.periodSeconds, 300);
+    EXPECT_EQ(tc.engineTime, 300000);
+
+    // Too large for the millisecond clock: clamped, never wrapped.
+    tc = Fresh();
+    SetLevel(tc, "1 99999999999 99999999999");
+    EXPECT_EQ(tc.mode, PeriodMode);
+    EXPECT_GT(tc.periodSeconds, 0);
+    EXPECT_LE(int64_t(tc.periodSeconds) * 1000, MaxClockMs);
+    EXPECT_EQ(tc.engineTime, tc.periodSeconds * 1000);
+    EXPECT_LE(int64_t(tc.incrementSeconds) * 1000, MaxClockMs);
+    EXPECT_GT(tc.incrementSeconds, 0);
+    AllotTime(tc);
+    EXPECT_GT(tc.softLimit, 0);
+    EXPECT_GT(tc.hardLimit, 0);
+}
+
+TEST(TimeControl, TimeAndOtimLogTheEstimate) {
+    LogCapture log;
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "40 5 0");
+    SetTime(tc, "29000");
+    SetOpponentTime(tc, "  -150");
+    EXPECT_EQ(tc.engineTime, 290000);
+    EXPECT_EQ(tc.opponentTime, -1500);
+    SetTime(tc, "abc");
+    EXPECT_EQ(tc.engineTime, 0);
+    SetTime(tc, "99999999999");
+    EXPECT_EQ(tc.engineTime, MaxClockMs);
+    SetOpponentTime(tc, "-99999999999");
+    EXPECT_EQ(tc.opponentTime, -MaxClockMs);
+    EXPECT_EQ(log.Text(),
+              "[time] gui=29000  est=30000\n"
+              "[otim] gui=-150  est=30000\n"
+              "[time] gui=0  est=29000\n"
+              "[time] gui=200000000  est=0\n"
+              "[otim] gui=-200000000  est=-150\n");
+}
+
+TEST(TimeControl, TimeWritesNoLogWithoutOne) {
+    ASSERT_EQ(LogFile, nullptr);
+    TimeControlRecord tc = Fresh();
+    SetTime(tc, "500");
+    EXPECT_EQ(tc.engineTime, 5000);
+}
+
+TEST(TimeControl, SecondsAndDepthCommands) {
+    TimeControlRecord tc = Fresh();
+    SetExactTime(tc, 0);
+    EXPECT_EQ(tc.mode, ExactTimeMode);
+    EXPECT_EQ(tc.secondsPerMove, 1);
+    SetExactTime(tc, INT_MAX);
+    EXPECT_EQ(int64_t(tc.secondsPerMove) * 1000, MaxClockMs);
+    AllotTime(tc);
+    EXPECT_EQ(tc.softLimit, MaxClockMs);
+    EXPECT_EQ(tc.hardLimit, MaxClockMs - 150);
+
+    SetSecondsPerMove(tc, -7);
+    EXPECT_EQ(tc.mode, AverageTimeMode);
+    EXPECT_EQ(tc.secondsPerMove, 1);
+    SetSecondsPerMove(tc, 5);
+    EXPECT_EQ(tc.secondsPerMove, 5);
+
+    SetDepthLimit(tc, 6);
+    EXPECT_EQ(tc.depthLimit, 6);
+    SetDepthLimit(tc, 0);
+    EXPECT_EQ(tc.depthLimit, 999);
+    SetDepthLimit(tc, -4);
+    EXPECT_EQ(tc.depthLimit, 999);
+
+    SetFixedDepth(tc, 0);
+    EXPECT_EQ(tc.mode, FixedDepthMode);
+    EXPECT_EQ(tc.fixedDepth, 1);
+    SetFixedDepth(tc, 9);
+    EXPECT_EQ(tc.fixedDepth, 9);
+}
+
+TEST(TimeControl, FixedDepthKeepsTheLimitsAndLogsNothing) {
+    LogCapture log;
+    TimeControlRecord tc = Fresh();
+    SetFixedDepth(tc, 5);
+    tc.softLimit = 1234;
+    tc.hardLimit = 5678;
+    abortSearch = 1;
+    AllotTime(tc);
+    EXPECT_EQ(tc.softLimit, 1234);
+    EXPECT_EQ(tc.hardLimit, 5678);
+    EXPECT_EQ(abortSearch, 0);
+    EXPECT_EQ(log.Text(), "");
+}
+
+TEST(TimeControl, TimeSafetyReserveIsKept) {
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "0 20 12");
+    tc.engineTime = 120000;
+    timeSafetySeconds = 20;   // 100 s remain
+    AllotTime(tc);
+    timeSafetySeconds = 0;
+    EXPECT_EQ(tc.softLimit, 10000 + 12000);
+    EXPECT_EQ(tc.hardLimit, 50000);
+}
+
+TEST(TimeControl, IncrementClockEvents) {
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "0 2 12");
+    FirstClockEvent = 0;
+    EngineTurnBegins(tc);
+    EXPECT_EQ(FirstClockEvent, 1);
+    EXPECT_EQ(tc.runningClock, EngineClockRunning);
+    EXPECT_EQ(tc.opponentTime, 120000);   // no clock was running: nobody is charged
+    EngineTurnEnds(tc);
+    EXPECT_EQ(FirstClockEvent, 1);
+    EXPECT_EQ(tc.runningClock, OpponentClockRunning);
+    EXPECT_GT(tc.engineTime, 120000);     // charged a moment, credited 12 s
+    EXPECT_LE(tc.engineTime, 132000);
+    EngineTurnBegins(tc);
+    EXPECT_GT(tc.opponentTime, 120000);
+    EXPECT_LE(tc.opponentTime, 132000);
+}
+
+TEST(TimeControl, PeriodCountedAtTheOtherEvent) {
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "2 5 0");
+    FirstClockEvent = 0;
+    EngineTurnBegins(tc);
+    EXPECT_EQ(tc.movesLeft, 2);
+    EngineTurnEnds(tc);
+    EXPECT_EQ(tc.movesLeft, 1);
+    EngineTurnBegins(tc);
+    EXPECT_EQ(tc.movesLeft, 1);
+    EngineTurnEnds(tc);   // period over: a new one starts with both clocks refilled
+    EXPECT_EQ(tc.movesLeft, 2);
+    EXPECT_GT(tc.engineTime, 300000);
+    EXPECT_GT(tc.opponentTime, 300000);
+
+    // A game in which the engine's turn ended first counts at the beginnings.
+    tc = Fresh();
+    SetLevel(tc, "40 5 0");
+    EngineTurnEnds(tc);
+    EXPECT_EQ(FirstClockEvent, 2);
+    EXPECT_EQ(tc.movesLeft, 40);
+    EngineTurnBegins(tc);
+    EXPECT_EQ(tc.movesLeft, 39);
+    EngineTurnEnds(tc);
+    EXPECT_EQ(tc.movesLeft, 39);
+}
+
+TEST(TimeControl, AllotChargesTheRunningEngineClock) {
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "0 2 12");
+    tc.runningClock = EngineClockRunning;
+    tc.engineStamp = NowMs() - 60000;   // the engine has been thinking for a minute
+    AllotTime(tc);
+    EXPECT_LE(tc.engineTime, 60000);
+    EXPECT_GT(tc.engineTime, 0);
+    EXPECT_EQ(tc.engineStamp, tc.searchStart);
+}
+
+TEST(SearchInterrupt, SoftLimitOnlyWhileTheRootIsSettled) {
+    TimeControlRecord tc = Fresh();
+    tc.searchStart = NowMs() - 100000;   // the search has run 100 s
+    tc.softLimit = 50000;
+    tc.hardLimit = MaxClockMs;
+    rootState = 0;
+    CheckClock(tc);
+    EXPECT_EQ(abortSearch, 1);
+    rootState = 1;
+    CheckClock(tc);
+    EXPECT_EQ(abortSearch, 0);
+    rootState = 3;
+    tc.hardLimit = 60000;
+    CheckClock(tc);
+    EXPECT_EQ(abortSearch, 1);
+    tc.mode = FixedDepthMode;   // never stops on time
+    abortSearch = 0;
+    CheckClock(tc);
+    EXPECT_EQ(abortSearch, 0);
+    rootState = 0;
+}
+
+TEST(SearchInterrupt, PollsOncePerThousandAndOneNodes) {
+    TimeControlRecord saved = TimeControl;
+    TimeControl.mode = AverageTimeMode;
+    TimeControl.searchStart = NowMs() - 100000;
+    TimeControl.softLimit = 150;
+    TimeControl.hardLimit = 300;
+    abortSearch = 0;
+    pollCounter = 0;
+    int nodes = 0;
+    while (!PollClock()) ++nodes;
+    EXPECT_EQ(nodes, 1000);
+    EXPECT_EQ(pollCounter, 0);
+    pollCounter = -2147483647;   // set while the root moves are pre-scored
+    abortSearch = 0;
+    for (int i = 0; i < 5000; ++i) ASSERT_FALSE(PollClock());
+    TimeControl = saved;
+    abortSearch = 0;
+}
+
+}  // namespace
