@@ -1,5 +1,9 @@
 // Without a table (a request below 2 MB, or no memory at all) the search runs unaided: probes
 // miss and stores are dropped.
+//
+// The table comes zeroed from calloc and is cleared again only once something was written to
+// it, so that a large table costs nothing at start-up and no page is touched before a search
+// needs it.
 #include "tt.h"
 
 #include <unistd.h>
@@ -12,12 +16,13 @@
 #include "../eval/pawnhash.h"
 
 int hashMegabytes = 16;
-TTEntry* TransTable = nullptr;
-uint64_t TTEntries = 0;
 
 namespace {
 
+TTEntry* TransTable = nullptr;
+uint64_t TTEntries = 0;
 uint64_t bucketMask = 0;
+bool written = false;   // something may be non-zero since the last clear
 
 constexpr uint64_t EntriesPerHalfMegabyte = 32768;
 constexpr uint64_t MinimumEntries = 65536;
@@ -70,6 +75,7 @@ bool Probe(int ply, ProbeResult& out) {
     TTEntry* entry = bucket[0].key == pos.hashKey ? &bucket[0] : bucket[1].key == pos.hashKey ? &bucket[1] : nullptr;
     if (!entry) return false;
     entry->data &= ~OldMark;
+    written = true;
     const uint64_t data = entry->data;
     out.move = StoredMove(data);
     out.bound = int(data & 3);
@@ -89,11 +95,12 @@ int AllocateTT() {
     uint64_t halfMegabytes = megabytes * EntriesPerHalfMegabyte;
     for (; megabytes >= MinimumMegabytes; megabytes--, halfMegabytes -= EntriesPerHalfMegabyte) {
         const uint64_t entries = TableEntriesFor(halfMegabytes);
-        TransTable = static_cast<TTEntry*>(std::malloc(size_t(entries * sizeof(TTEntry))));
+        TransTable = static_cast<TTEntry*>(std::calloc(size_t(entries), sizeof(TTEntry)));
         if (!TransTable) continue;
         TTEntries = entries;
         bucketMask = (entries - 1) & ~1ull;
         hashMegabytes = int(entries * sizeof(TTEntry) / Megabyte);
+        written = false;
         ClearTT();
         return 0;
     }
@@ -113,9 +120,14 @@ void ReleaseTT() {
 }
 
 void ClearTT() {
-    if (TransTable) std::memset(static_cast<void*>(TransTable), 0, size_t(TTEntries * sizeof(TTEntry)));
+    if (TransTable && written) std::memset(static_cast<void*>(TransTable), 0, size_t(TTEntries * sizeof(TTEntry)));
+    written = false;
     ClearPawnHash();
 }
+
+uint64_t TTEntryCount() { return TTEntries; }
+
+const TTEntry* TTBucket(uint64_t key) { return TransTable ? TransTable + size_t(key & bucketMask) : nullptr; }
 
 bool ProbeTT(int ply, ProbeResult& out) { return Probe(ply, out); }
 
@@ -123,6 +135,7 @@ bool ReprobeTT(int ply, ProbeResult& out) { return Probe(ply, out); }
 
 void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move) {
     if (!TransTable) return;
+    written = true;
     TTEntry* bucket = TransTable + size_t(pos.hashKey & bucketMask);
     TTEntry* target = &bucket[1];
     if (bucket[0].key == pos.hashKey) {
@@ -141,5 +154,6 @@ void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move
 }
 
 void AgeTT() {
+    if (TTEntries) written = true;
     for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data |= OldMark;
 }

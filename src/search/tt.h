@@ -19,8 +19,8 @@ struct TTEntry {
     uint64_t key;
     uint64_t data;   // bound 0-1, mate threat 2, score + 65536 3-19, depth 20-31, move 32-59, old 60
 };
-extern TTEntry* TransTable;   // nullptr when no table could be had
-extern uint64_t TTEntries;    // a power of two, or 0
+uint64_t TTEntryCount();                   // a power of two, or 0 without a table
+const TTEntry* TTBucket(uint64_t key);     // the two slots a key maps to; nullptr without a table
 
 int AllocateTT();           // 0 on success, 1 when the pawn hash table cannot be had
 void ReleaseTT();

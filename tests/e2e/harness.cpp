@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -47,8 +48,13 @@ std::string MakeTempDir() {
 
 // The child: working directory, pipes on fds 0 and 1, default SIGPIPE (an ignored disposition
 // would survive exec and hide a missing one in the program), then the program itself.
-[[noreturn]] void StartChild(const std::string& dir, int inRead, int outWrite) {
+[[noreturn]] void StartChild(const std::string& dir, int inRead, int outWrite, int addressSpaceMegabytes) {
     signal(SIGPIPE, SIG_DFL);
+    if (addressSpaceMegabytes > 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = rlim_t(addressSpaceMegabytes) * 1048576;
+        setrlimit(RLIMIT_AS, &limit);
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
     dup2(inRead, 0);
     dup2(outWrite, 1);
@@ -139,7 +145,7 @@ Result Run(const Options& options) {
     }
     std::fflush(nullptr);
     pid_t child = fork();
-    if (child == 0) StartChild(dir, toChild[0], fromChild[1]);
+    if (child == 0) StartChild(dir, toChild[0], fromChild[1], options.addressSpaceMegabytes);
     close(toChild[0]);
     close(fromChild[1]);
     fcntl(toChild[1], F_SETFL, O_NONBLOCK);

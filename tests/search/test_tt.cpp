@@ -10,7 +10,6 @@ namespace {
 constexpr uint64_t KeyA = 0x1000000000000010ull, KeyB = 0x2000000000000010ull, KeyC = 0x3000000000000011ull;
 constexpr uint64_t KeyElsewhere = 0x1000000000000040ull;
 constexpr Move MoveA = 0x0123456, MoveB = 0x0654321, MoveC = 0x0777777;
-constexpr int BucketOfA = 0x10;
 
 class TransTableTest : public ::testing::Test {
 protected:
@@ -29,8 +28,9 @@ protected:
         pos.hashKey = key;
         return ProbeTT(ply, out);
     }
-    static uint64_t SlotKey(int slot) { return TransTable[BucketOfA + slot].key; }
-    static int SlotDepth(int slot) { return int((TransTable[BucketOfA + slot].data >> 20) & 0xFFF); }
+    static uint64_t SlotKey(int slot) { return TTBucket(KeyA)[slot].key; }
+    static uint64_t SlotData(int slot) { return TTBucket(KeyA)[slot].data; }
+    static int SlotDepth(int slot) { return int((SlotData(slot) >> 20) & 0xFFF); }
 };
 
 TEST_F(TransTableTest, StoredFieldsComeBack) {
@@ -47,7 +47,7 @@ TEST_F(TransTableTest, StoredFieldsComeBack) {
     EXPECT_FALSE(Probe(KeyElsewhere, r));
     pos.hashKey = KeyA;
     EXPECT_TRUE(ReprobeTT(0, r));
-    EXPECT_EQ(0u, TransTable[BucketOfA].data >> 61);
+    EXPECT_EQ(0u, SlotData(0) >> 61);
 }
 
 TEST_F(TransTableTest, NegativeDepthIsStoredAsZero) {
@@ -112,11 +112,11 @@ TEST_F(TransTableTest, PromotionToSlotZeroTakesTheMoveOfSlotOne) {
 TEST_F(TransTableTest, AgedSlotZeroGivesWayToAnyStore) {
     Store(KeyA, 60, MoveA);
     AgeTT();
-    EXPECT_NE(0u, TransTable[BucketOfA].data & (1ull << 60));
+    EXPECT_NE(0u, SlotData(0) & (1ull << 60));
     Store(KeyB, 0, MoveB);
     EXPECT_EQ(KeyB, SlotKey(0));
     EXPECT_EQ(KeyA, SlotKey(1));
-    EXPECT_EQ(0u, TransTable[BucketOfA].data & (1ull << 60));
+    EXPECT_EQ(0u, SlotData(0) & (1ull << 60));
     EXPECT_EQ(60, SlotDepth(1));
 }
 
@@ -126,7 +126,7 @@ TEST_F(TransTableTest, ProbeMakesAnAgedEntryCurrent) {
     ProbeResult r{};
     ASSERT_TRUE(Probe(KeyA, r));   // old entries stay usable
     EXPECT_EQ(60, r.depth);
-    EXPECT_EQ(0u, TransTable[BucketOfA].data & (1ull << 60));
+    EXPECT_EQ(0u, SlotData(0) & (1ull << 60));
     Store(KeyB, 12, MoveB);
     EXPECT_EQ(KeyA, SlotKey(0));
     EXPECT_EQ(KeyB, SlotKey(1));
@@ -135,13 +135,16 @@ TEST_F(TransTableTest, ProbeMakesAnAgedEntryCurrent) {
 TEST_F(TransTableTest, AgingMarksEveryEntry) {
     Store(KeyA, 12, MoveA);
     AgeTT();
-    for (uint64_t i = 0; i < TTEntries; i += 4099) EXPECT_NE(0u, TransTable[i].data & (1ull << 60)) << i;
-    EXPECT_NE(0u, TransTable[TTEntries - 1].data & (1ull << 60));
+    for (uint64_t i = 0; i < TTEntryCount(); i += 4099) {
+        EXPECT_NE(0u, TTBucket(i)[0].data & (1ull << 60)) << i;
+        EXPECT_NE(0u, TTBucket(i)[1].data & (1ull << 60)) << i;
+    }
+    EXPECT_NE(0u, TTBucket(TTEntryCount() - 1)[1].data & (1ull << 60));
 }
 
 TEST_F(TransTableTest, MateScoresAreStoredIndependentOfThePath) {
     Store(KeyA, 12, MoveA, MateScore - 8, BoundExact, 4);
-    const int raw = int((TransTable[BucketOfA].data >> 3) & 0x1FFFF) - 65536;
+    const int raw = int((SlotData(0) >> 3) & 0x1FFFF) - 65536;
     EXPECT_EQ(MateScore - 4, raw);
     ProbeResult r{};
     ASSERT_TRUE(Probe(KeyA, r, 2));
@@ -176,8 +179,14 @@ TEST_F(TransTableTest, ClearEmptiesBothTables) {
     ClearTT();
     ProbeResult r{};
     EXPECT_FALSE(Probe(KeyA, r));
-    EXPECT_EQ(0u, TransTable[BucketOfA].data);
+    EXPECT_EQ(0u, SlotData(0));
     EXPECT_EQ(0u, PawnHashTable[5].key);
+    // Aging alone also leaves marks that a clear must remove.
+    ClearTT();
+    AgeTT();
+    ClearTT();
+    EXPECT_EQ(0u, SlotData(0));
+    EXPECT_EQ(0u, TTBucket(TTEntryCount() - 1)[1].data);
 }
 
 struct SizeCase {
@@ -196,8 +205,8 @@ TEST(TransTableSize, LargestPowerOfTwoNotAboveTheRequest) {
         hashMegabytes = c.requested;
         ASSERT_EQ(0, AllocateTT());
         EXPECT_EQ(c.obtained, hashMegabytes) << "requested " << c.requested;
-        EXPECT_EQ(c.entries, TTEntries) << "requested " << c.requested;
-        EXPECT_EQ(c.entries != 0, TransTable != nullptr);
+        EXPECT_EQ(c.entries, TTEntryCount()) << "requested " << c.requested;
+        EXPECT_EQ(c.entries != 0, TTBucket(KeyA) != nullptr);
         EXPECT_NE(nullptr, PawnHashTable);
         ReleaseTT();
     }
@@ -206,7 +215,7 @@ TEST(TransTableSize, LargestPowerOfTwoNotAboveTheRequest) {
 TEST(TransTableSize, WithoutATableProbesMissAndStoresAreDropped) {
     hashMegabytes = 1;
     ASSERT_EQ(0, AllocateTT());
-    ASSERT_EQ(nullptr, TransTable);
+    ASSERT_EQ(nullptr, TTBucket(KeyA));
     pos.hashKey = KeyA;
     StoreTT(0, 12, BoundExact, 0, 5, MoveA);
     AgeTT();
