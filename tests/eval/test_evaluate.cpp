@@ -284,23 +284,31 @@ TEST(Evaluate, LazyCutOffAtItsMargin) {
 
 // The engine's own king term is weighed by the style; the other king's is not.
 TEST(Evaluate, StyleWeighsOnlyTheEnginesKing) {
-    Load("r1bq1rk1/ppp2ppp/2n5/3np1N1/2B5/8/PPPP1PPP/RNBQK2R w KQ - 0 1");
-    ClearPawnHash();
-    const PawnInfo& pawns = ProbePawnHash();
-    const int white = KingSafety(White, pawns), black = KingSafety(Black, pawns);
-    const int saved = StyleWeight;
-    int scores[2][3];
-    const int weights[3] = {32, 64, 96};
-    for (int e = 0; e < 2; ++e)
+    const char* fens[] = {
+        "2kr3r/ppp2ppp/2n5/4p3/2B3b1/5N2/PPPP1qPP/R1BQ1R1K w - - 0 1",
+        "r1b2r2/ppp2pkp/2n3p1/3qp1NQ/2B5/8/PPPP1PPP/RNB2RK1 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        Load(fen);
+        ClearPawnHash();
+        const PawnInfo& pawns = ProbePawnHash();
+        const int white = KingSafety(White, pawns), black = KingSafety(Black, pawns);
+        ASSERT_NE(white, 0) << fen;
+        ASSERT_NE(black, 0) << fen;
+        const int saved = StyleWeight;
+        int scores[2][3];
+        const int weights[3] = {32, 64, 96};
+        for (int e = 0; e < 2; ++e)
+            for (int w = 0; w < 3; ++w) {
+                engineSide = e ? Black : White;
+                StyleWeight = weights[w];
+                scores[e][w] = Evaluate(-Wide, Wide, 0);
+            }
+        StyleWeight = saved;
         for (int w = 0; w < 3; ++w) {
-            engineSide = e ? Black : White;
-            StyleWeight = weights[w];
-            scores[e][w] = Evaluate(-Wide, Wide, 0);
+            EXPECT_EQ(scores[0][w] - scores[0][1], ((white * weights[w]) >> 6) - white) << fen;
+            EXPECT_EQ(scores[1][w] - scores[1][1], -(((black * weights[w]) >> 6) - black)) << fen;
         }
-    StyleWeight = saved;
-    for (int w = 0; w < 3; ++w) {
-        EXPECT_EQ(scores[0][w] - scores[0][1], ((white * weights[w]) >> 6) - white);
-        EXPECT_EQ(scores[1][w] - scores[1][1], -(((black * weights[w]) >> 6) - black));
     }
 }
 

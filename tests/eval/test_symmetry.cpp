@@ -2,6 +2,7 @@
 // colour-flipped position as the mirror of the original.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -154,6 +155,8 @@ TEST_F(Symmetry, EveryTermMirrorsUnderTheColourFlip) {
 // of a white pawn) and the black rank rule of advanced passer pairs. Those enter only through the
 // pawn and passed-pawn sums, so the difference of the two scores must equal their asymmetry.
 TEST_F(Symmetry, WholeScoreDiffersOnlyByThePawnSkeletonAsymmetry) {
+    const int savedStyle = StyleWeight;
+    StyleWeight = 32;   // the engine's own king term is scaled: the flip swaps engineSide too
     int asymmetric = 0, lateAsymmetric = 0;
     for (const Sample& s : samples) {
         ASSERT_TRUE(LoadFen(s.fen));
@@ -184,8 +187,43 @@ TEST_F(Symmetry, WholeScoreDiffersOnlyByThePawnSkeletonAsymmetry) {
             EXPECT_EQ(original, Evaluate(a.full + offset, a.full + offset + 1, 0)) << offset;
         }
     }
+    StyleWeight = savedStyle;
     std::printf("%zu positions, %d with a pawn-skeleton asymmetry (%d of them in the late endgame)\n",
                 samples.size(), asymmetric, lateAsymmetric);
+}
+
+// The driver's sum, recomputed from the separately measured terms: each term enters in its
+// phases only (king tables from the endgame on, king safety and opening terms before it, the
+// mating-material margin of 25 and nothing after it in the late endgame).
+TEST_F(Symmetry, ScoreIsTheSumOfTheTermsOfItsPhase) {
+    const int savedStyle = StyleWeight;
+    StyleWeight = 96;
+    for (const Sample& s : samples) {
+        ASSERT_TRUE(LoadFen(s.fen));
+        engineSide = s.engine;
+        const Terms t = Measure();
+        SCOPED_TRACE(s.fen);
+        const int mover = pos.sideToMove == White ? 1 : -1;
+        int score = t.material + t.pawns + t.passers + t.imbalance + t.trapped;
+        if (t.phase == PhaseLateEndgame) {
+            int e = score + t.kingTable + t.late;
+            int expected = t.mating == 0 ? 0 : t.mating == 1 ? std::max(e + 25, 25)
+                                            : t.mating == 2 ? std::min(e - 25, -25) : e;
+            EXPECT_EQ(t.full, mover * expected);
+            continue;
+        }
+        if (t.phase == PhaseEndgame) score += t.kingTable;
+        else {
+            int white = t.whiteKing, black = t.blackKing;
+            if (s.engine == White) white = (white * StyleWeight) >> 6;
+            else black = (black * StyleWeight) >> 6;
+            score += white - black;
+            if (t.phase == PhaseOpening) score += t.opening;
+        }
+        score += 6 * mover + t.pieceSquares + t.pieces;
+        EXPECT_EQ(t.full, mover * score);
+    }
+    StyleWeight = savedStyle;
 }
 
 TEST(FlipFen, MirrorsEveryField) {
