@@ -74,6 +74,11 @@ void BookMoveText(uint16_t m, char* text) {
 
 void SeedBook() { srand(unsigned(time(nullptr))); }
 
+namespace {
+// The choice is seeded before the entry point, so every start of the program draws afresh.
+const bool seededAtStartUp = (SeedBook(), true);
+}  // namespace
+
 Move BookMove() {
     BookPosition position;
     if (!GameBookPosition(position) || BookMen(position) < MinimumMen()) return 0;
