@@ -199,17 +199,7 @@ TEST(PawnHash, HitsByKeyAlwaysReplacesAndClears) {
     EXPECT_EQ(ProbePawnHash().score, asWhite + 120);
 }
 
-// Colour flips mirror every field except where the visiting order shows: pawns are visited from
-// h8 toward a1 for both colours and black after white, so a second pawn on a passed file sees the
-// file marked only when it is visited after the passer; and an outside file's owner is decided by
-// a white pawn standing on it.
-bool OrderMatters(const PawnInfo& info) {
-    const Bitboard pawns = pos.pieceBB[Pawn] | pos.pieceBB[Black | Pawn];
-    for (int f = 0; f < 8; ++f)
-        if ((info.passedFiles >> f & 1) && PopCount(pawns & (0x0101010101010101ULL << f)) > 1) return true;
-    return (info.candidateFiles & info.whiteFiles & info.blackFiles) != 0;
-}
-
+// Files stay where they are under the flip; only the owners of the outside files swap.
 uint8_t SwapOutsideOwners(uint8_t flags) {
     return uint8_t(((flags & (OutsideWhiteLeft | OutsideWhiteRight)) << 1) |
                    ((flags & (OutsideBlackLeft | OutsideBlackRight)) >> 1));
@@ -217,11 +207,14 @@ uint8_t SwapOutsideOwners(uint8_t flags) {
 
 TEST(PawnInfo, ColourFlipMirrorsEveryField) {
     int compared = 0, skipped = 0, passers = 0;
-    for (const std::string& fen : RandomPlayFens(10, 120, 777)) {
+    std::vector<std::string> fens = RandomPlayFens(10, 120, 777);
+    for (const std::string& fen : RandomPlayFens(6, 60, 778, "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1"))
+        fens.push_back(fen);
+    for (const std::string& fen : fens) {
         Load(fen);
         engineSide = White;
         const PawnInfo info = Fresh();
-        if (OrderMatters(info)) { ++skipped; continue; }
+        if (PawnVisitOrderShows(info)) { ++skipped; continue; }
         ASSERT_TRUE(LoadFlipped()) << fen;
         const PawnInfo flipped = Fresh();
         ++compared;
@@ -236,7 +229,7 @@ TEST(PawnInfo, ColourFlipMirrorsEveryField) {
         EXPECT_EQ(flipped.blackShelter, info.whiteShelter) << fen;
     }
     EXPECT_GT(compared, 300);
-    EXPECT_GT(passers, 30);
+    EXPECT_GT(passers, 100);
     RecordProperty("skipped", skipped);
 }
 
