@@ -88,6 +88,7 @@ bool Probe(int ply, ProbeResult& out) {
 }  // namespace
 
 int AllocateTT() {
+    ReleaseTT();   // a second call replaces the tables instead of losing them
     if (!AcquirePawnHash()) return 1;
     uint64_t megabytes = hashMegabytes < 0 ? 0 : uint64_t(hashMegabytes);
     const uint64_t limit = MegabytesLimit();

@@ -1,0 +1,23 @@
+# Shared by the scripts: make sure the Debian packages they need are installed.
+# As root the missing ones are installed; otherwise the script stops with the line to run.
+
+require_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed' || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing ${missing[*]}" >&2
+        apt-get update -q >&2 && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >&2 && return 0
+        echo "Installing the packages failed." >&2
+        exit 1
+    fi
+    echo "Missing Debian packages. Run:" >&2
+    echo "sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+}
+
+BUILD_PACKAGES=(g++ cmake make libncurses-dev)
+TEST_PACKAGES=(g++ cmake make libncurses-dev g++-multilib lib32ncurses-dev googletest tmux xboard xvfb fairymax)
