@@ -1,0 +1,236 @@
+// The search driver: fixed-depth signatures, mates, forced and drawing moves, legality over
+// games, the thinking lines and the table freshness.
+#include <cstring>
+
+#include "search/thinking.h"
+#include "search_fixture.h"
+
+namespace {
+
+class ThinkTest : public SearchTest {
+protected:
+    // The output of one fixed-depth search with thinking lines on.
+    static std::string Thinking(const std::string& fen, int depth, int xboard) {
+        Setup(fen);
+        XboardMode = xboard;
+        PostMode = 3;
+        testing::internal::CaptureStdout();
+        SearchToDepth(depth);
+        std::fflush(stdout);
+        std::string out = testing::internal::GetCapturedStdout();
+        PostMode = 0;
+        XboardMode = 1;
+        return out;
+    }
+};
+
+// Regression signatures: move and node count of fixed-depth searches. They change whenever the
+// search or the evaluation changes what it does; a commit that changes them must say why.
+struct Signature {
+    const char* fen;
+    int depth;
+    const char* move;
+    int nodes;
+};
+const Signature Signatures[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, "e2e4", 14476},
+    {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 7, "d2d4", 95548},
+    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 7, "f2e3", 154853},
+    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -", 6, "d7f5", 15998},
+    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - -", 9, "f4f5", 91646},
+};
+
+TEST_F(ThinkTest, FixedDepthSignatures) {
+    for (const Signature& s : Signatures) {
+        const std::string move = Search(s.fen, s.depth);
+        EXPECT_EQ(s.move, move) << s.fen;
+        EXPECT_EQ(s.nodes, nodeCount) << s.fen;
+    }
+}
+
+TEST_F(ThinkTest, SearchesAreRepeatableAndLeaveThePositionAsItWas) {
+    const std::string fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    Setup(fen);
+    const Position before = pos;
+    SearchToDepth(6);
+    const int firstNodes = nodeCount;
+    EXPECT_TRUE(PositionIsConsistent());
+    EXPECT_EQ(0, std::memcmp(before.board, pos.board, sizeof pos.board));
+    EXPECT_EQ(before.hashKey, pos.hashKey);
+    EXPECT_EQ(before.sideToMove, pos.sideToMove);
+    EXPECT_EQ(before.materialBalance, pos.materialBalance);
+    Setup(fen);
+    SearchToDepth(6);
+    EXPECT_EQ(firstNodes, nodeCount);
+}
+
+struct MateCase {
+    const char* fen;
+    int moves;          // mate in this many moves
+    const char* first;  // the mating line's first move ("" when several are as short)
+};
+const MateCase Mates[] = {
+    {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 1, "h1h8"},
+    {"r5k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 1, "a1a8"},
+    {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, ""},
+    {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 2, "d5f6"},
+    {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", 2, "g2g1"},
+    {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", 3, "f8c5"},
+    {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 3, "f6a6"},
+    {"2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - 0 1", 3, "b1g6"},
+};
+
+TEST_F(ThinkTest, FindsShortestMates) {
+    for (const MateCase& c : Mates) {
+        const std::string move = Search(c.fen, 8);
+        EXPECT_EQ(MateScore + 2 - 2 * c.moves, searchScore) << c.fen;
+        if (*c.first) {
+            EXPECT_EQ(c.first, move) << c.fen;
+        }
+        // The move played keeps the mate: after it the opponent is mated or still lost.
+        PlayGameMove(RootMove(move));
+        if (c.moves == 1) {
+            EXPECT_EQ(0, rootMoveCount) << c.fen;
+        }
+    }
+}
+
+TEST_F(ThinkTest, MateInOneIsPlayedAfterPreScoring) {
+    const std::string out = Thinking("k7/8/1K6/8/8/8/8/7R w - - 0 1", 10, 1);
+    EXPECT_EQ(1, iterationDepth);
+    EXPECT_EQ(MateScore, searchScore);
+    EXPECT_EQ("", out);
+}
+
+TEST_F(ThinkTest, SingleLegalMoveIsPlayedWithoutThinking) {
+    const std::string out = Thinking("7k/8/8/8/8/8/6r1/1r5K w - - 0 1", 10, 1);
+    EXPECT_EQ(1, rootMoveCount);
+    EXPECT_STREQ("h1g2", MoveToCoordinate(Think()));
+    EXPECT_EQ(1, iterationDepth);
+    EXPECT_EQ("", out);
+}
+
+TEST_F(ThinkTest, LostSideTakesThePerpetualCheck) {
+    // Two rooks and a queen down, white checks on e8 and h5 for ever.
+    EXPECT_EQ("h5e8", Search("6k1/6p1/8/7Q/8/8/rrq3PP/7K w - - 0 1", 8));
+    EXPECT_EQ(DrawScore, searchScore);
+    // After 1. Qe8+ Kh7 2. Qh5+ Kg8 3. Qe8+ Kh7 the check on h5 goes on repeating; black's only
+    // reply then brings the start position back for the third time.
+    Play({"h5e8", "g8h7", "e8h5", "h7g8", "h5e8", "g8h7"});
+    EXPECT_EQ("e8h5", SearchToDepth(6));
+    EXPECT_EQ(DrawScore, searchScore);
+    EXPECT_EQ(GameGoesOn, PlayGameMove(RootMove("e8h5")));
+    EXPECT_EQ(ThreefoldRepetition, PlayGameMove(RootMove("h7g8")));
+}
+
+TEST_F(ThinkTest, SelfPlayMovesAreAlwaysLegal) {
+    const char* starts[] = {InitialFen, "r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -",
+                            "8/2k5/8/1p6/1P6/8/5K2/8 w - - 0 1"};
+    for (const char* fen : starts) {
+        Setup(fen);
+        for (int ply = 0; ply < 40 && rootMoveCount > 0; ++ply) {
+            const Move m = Think(), inList = RootMove(MoveToCoordinate(m));
+            ASSERT_EQ(m, inList) << fen << " ply " << ply;
+            if (PlayGameMove(m) != GameGoesOn) break;
+            SetFixedDepth(TimeControl, 3);
+        }
+        EXPECT_TRUE(PositionIsConsistent());
+    }
+}
+
+TEST_F(ThinkTest, ThinkingLinesStartAtIterationFourAndShowMates) {
+    const char* mateInThree = "r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1";
+    const std::string xboard = Thinking(mateInThree, 6, 1);
+    // The mate is seen from iteration 2 on, so the search stops after iteration 4, and every
+    // printed line announces it (the score of the previous iteration is already a mate).
+    EXPECT_EQ(0u, xboard.find("4 32762 0 ")) << xboard;
+    EXPECT_EQ(std::string::npos, xboard.find("\n5 ")) << xboard;
+    EXPECT_NE(std::string::npos, xboard.find(" Ra6+ --> Shortest mate found!...  f6 ")) << xboard;
+    EXPECT_EQ(4, iterationDepth);
+    const std::string console = Thinking(mateInThree, 6, 0);
+    EXPECT_EQ(0u, console.find("\n 4     M3 ")) << console;
+    // Black mates: the score is reported below zero.
+    const std::string black = Thinking("2r3k1/p4p2/3Rp2p/1p2P1pK/8/1P4P1/P3Q2P/1q6 b - - 0 1", 5, 1);
+    EXPECT_EQ(0u, black.find("4 32762 ")) << black;
+}
+
+TEST_F(ThinkTest, ConsoleLineLayout) {
+    const std::string out = Thinking("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 6, 0);
+    // "\n" then depth in 2, score in 6, count in 5 and the move padded to 6 columns.
+    ASSERT_GE(out.size(), 24u);
+    EXPECT_EQ('\n', out[0]);
+    EXPECT_EQ(" 4 ", out.substr(1, 3));
+    EXPECT_EQ(' ', out[10]);
+    EXPECT_EQ(' ', out[16]);
+    // Every line is a new thinking line or a continuation indented by 22 blanks.
+    size_t at = 0;
+    while ((at = out.find('\n', at)) != std::string::npos) {
+        const std::string head = out.substr(at + 1, 3);
+        EXPECT_TRUE(head == " 4 " || head == " 5 " || head == " 6 " || out.substr(at + 1, 23) == std::string(22, ' ') + " ")
+            << out;
+        ++at;
+    }
+}
+
+TEST(FormatCountTest, FiveColumns) {
+    const std::pair<unsigned, const char*> cases[] = {
+        {0, "    0"},         {987, "  987"},        {99999, "99999"},   {100000, " 100k"},
+        {100499, " 100k"},    {100500, " 101k"},     {9999499, "9999k"}, {9999500, "  10m"},
+        {10000000, "  10m"},  {10499999, "  10m"},   {10500000, "  11m"}, {2147483647u, "2147m"},
+    };
+    for (const auto& [n, text] : cases) EXPECT_STREQ(text, FormatCount(n)) << n;
+}
+
+TEST(MovesToMateTest, FromScores) {
+    EXPECT_EQ(1, MovesToMate(MateScore));
+    EXPECT_EQ(3, MovesToMate(MateScore - 4));
+    EXPECT_EQ(-1, MovesToMate(-(MateScore - 1)));
+    EXPECT_EQ(-3, MovesToMate(-(MateScore - 5)));
+    EXPECT_EQ(0, MovesToMate(30000));
+    EXPECT_EQ(0, MovesToMate(-29999));
+}
+
+TEST_F(ThinkTest, RepeatedGamePositionClearsTheTable) {
+    const uint64_t foreignKey = 0x5555AAAA5555AAAAull;
+    auto storeForeign = [&] {
+        const uint64_t key = pos.hashKey;
+        pos.hashKey = foreignKey;
+        StoreTT(0, 12, BoundExact, 0, 7, 0);
+        pos.hashKey = key;
+    };
+    auto foreignSurvives = [&] {
+        const uint64_t key = pos.hashKey;
+        pos.hashKey = foreignKey;
+        ProbeResult r{};
+        const bool hit = ProbeTT(0, r);
+        pos.hashKey = key;
+        return hit;
+    };
+    Setup(InitialFen);
+    Play({"g1f3", "g8f6"});
+    storeForeign();
+    SearchToDepth(2);
+    EXPECT_TRUE(foreignSurvives());
+    Play({"f3g1", "f6g8"});   // the initial position again
+    storeForeign();
+    SearchToDepth(2);
+    EXPECT_FALSE(foreignSurvives());
+}
+
+TEST_F(ThinkTest, SearchesWithoutATable) {
+    ReleaseTT();
+    hashMegabytes = 0;
+    ASSERT_EQ(0, AllocateTT());
+    ASSERT_EQ(0u, TTEntryCount());
+    for (const MateCase& c : Mates) {
+        Search(c.fen, 8);
+        EXPECT_EQ(MateScore + 2 - 2 * c.moves, searchScore) << c.fen;
+    }
+    Search(Signatures[1].fen, 7);
+    EXPECT_GT(nodeCount, Signatures[1].nodes);   // no hash moves: more work for the same depth
+    ReleaseTT();
+    hashMegabytes = 16;
+    ASSERT_EQ(0, AllocateTT());
+}
+
+}  // namespace
