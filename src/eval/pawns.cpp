@@ -43,7 +43,7 @@ constexpr int LeverSupportBonus = 16;
 constexpr int NoPawnsPenalty = 64;
 constexpr int LockedStructureMinPawns = 6;
 
-// Squares a pawn never settles on for the advance span and the mobility walk: ranks 1, 2, 7, 8.
+// Ranks 1, 2, 7 and 8: they end the advance span, and a free one ends the mobility walk.
 constexpr Bitboard StopRanks = 0xFFFF00000000FFFFULL;
 constexpr int DFile = 3;
 constexpr Square C2 = 10, F2 = 13, C7 = 50, F7 = 53;   // bases of the shelter nibbles
@@ -75,8 +75,8 @@ bool HeldBySpan(int side, Square y, Bitboard span) {
     return PopCount(PawnsOf(Enemy(side)) & PawnAttackSquares(side, y)) <= PopCount(span & PawnDefenceSquares(side, y));
 }
 
-// Mobility walk of the pawn on w; *end receives the last square examined (w's push square when the
-// pawn attacks an enemy pawn and no walk is made).
+// Mobility walk of the pawn on w; *end receives the last square examined. A pawn that attacks an
+// enemy pawn makes no walk; its push square, where it would next need support, stands in.
 bool IsMobile(int side, Square w, Bitboard span, Square* end) {
     const Bitboard enemy = PawnsOf(Enemy(side));
     *end = w + Forward(side);

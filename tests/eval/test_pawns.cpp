@@ -57,6 +57,10 @@ TEST(PawnInfo, WorkedStructures) {
         // structure 13 + 12 - 7 + 3 + 12 + 12 + 3 + 12; +64 no black pawns; +24 connected passers.
         {"4k3/8/8/4P3/3PP3/8/8/4K3 w - - 0 1", 110 + 64 + 24, 0x18, 0, 0x18, 0,
          OutsideWhiteLeft | OutsideWhiteRight, 0, 0},
+        // The same for black: its rear e5 pawn is visited before the e4 passer marks the file,
+        // so it takes no supported-passer bonus (12 less than white's 110).
+        {"4k3/8/8/3pp3/4p3/8/8/4K3 w - - 0 1", -98 - 64 - 24, 0, 0x18, 0x18, 0,
+         OutsideBlackLeft | OutsideBlackRight, 0, 0},
         // A black passer on a3 marks the a-file, but a white pawn stands there: the flag is white's.
         // White: a5 6, g2 2, two isolated (one open) -28 = -20. Black: g7 2 (isolated), b7 2 - 14
         // (backward, held by a5), a3 15 - 14 (backward) and passed 60 on its sixth rank, isolated
