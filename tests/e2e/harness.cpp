@@ -48,11 +48,11 @@ std::string MakeTempDir() {
 
 // The child: working directory, pipes on fds 0 and 1, default SIGPIPE (an ignored disposition
 // would survive exec and hide a missing one in the program), then the program itself.
-[[noreturn]] void StartChild(const std::string& dir, int inRead, int outWrite, int addressSpaceMegabytes) {
+[[noreturn]] void StartChild(const std::string& dir, int inRead, int outWrite, long addressSpaceKilobytes) {
     signal(SIGPIPE, SIG_DFL);
-    if (addressSpaceMegabytes > 0) {
+    if (addressSpaceKilobytes > 0) {
         rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = rlim_t(addressSpaceMegabytes) * 1048576;
+        limit.rlim_cur = limit.rlim_max = rlim_t(addressSpaceKilobytes) * 1024;
         setrlimit(RLIMIT_AS, &limit);
     }
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -145,7 +145,7 @@ Result Run(const Options& options) {
     }
     std::fflush(nullptr);
     pid_t child = fork();
-    if (child == 0) StartChild(dir, toChild[0], fromChild[1], options.addressSpaceMegabytes);
+    if (child == 0) StartChild(dir, toChild[0], fromChild[1], options.addressSpaceKilobytes);
     close(toChild[0]);
     close(fromChild[1]);
     fcntl(toChild[1], F_SETFL, O_NONBLOCK);

@@ -28,7 +28,7 @@ struct Options {
     std::string ini;                                     // written to kolva.ini when not empty
     int timeoutSeconds = 60;
     bool closeStdout = false;                            // the reader goes away before the first byte
-    int addressSpaceMegabytes = 0;                       // when not 0, the child's address-space limit
+    long addressSpaceKilobytes = 0;                      // when not 0, the child's address-space limit
     std::function<void(const std::string& dir)> setup;   // runs on the directory before the start
 };
 Result Run(const Options& options);

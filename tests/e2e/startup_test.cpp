@@ -404,7 +404,7 @@ TEST(Settings, HashShrinksToWhatCanBeHad) {
     e2e::Options options;
     options.input = "xboard\nnew\nquit\n";
     options.ini = "hash 1024\n";
-    options.addressSpaceMegabytes = 400;
+    options.addressSpaceKilobytes = 400 * 1024;
     e2e::Result r = e2e::Run(options);
     EXPECT_EQ(0, r.status);
     const std::string before = "mem ok.  ", after = " mb hash.\n";
@@ -413,6 +413,40 @@ TEST(Settings, HashShrinksToWhatCanBeHad) {
     const int megabytes = std::atoi(r.out.c_str() + at + before.size());
     EXPECT_TRUE(megabytes >= 2 && megabytes <= 256 && (megabytes & (megabytes - 1)) == 0) << megabytes;
     EXPECT_EQ(e2e::Greeting(megabytes), r.out);
+}
+
+// Lowers the address-space limit until start-up no longer succeeds. Just above the limit at
+// which the program cannot even be loaded lies a band where the working tables cannot be had:
+// there the program must say so and end with status 1, and at no limit may it crash.
+TEST(Settings, NoMemoryForTheWorkingTables) {
+    const std::string greeting = e2e::Greeting(0);
+    const std::string failure = greeting.substr(0, greeting.find("mem ok.")) + "\nERROR:  Memory allocation failed.\n";
+    auto startWithin = [](long kilobytes) {
+        e2e::Options options;
+        options.input = "xboard\nnew\nquit\n";
+        options.ini = "hash 0\n";
+        options.addressSpaceKilobytes = kilobytes;
+        options.timeoutSeconds = 30;
+        return e2e::Run(options);
+    };
+    long limit = 256 * 1024;
+    ASSERT_EQ(0, startWithin(limit).status);
+    for (long step : {8192L, 1024L, 32L}) {
+        while (limit > step && startWithin(limit - step).status == 0) limit -= step;
+    }
+    // `limit` is now the lowest limit found to work; below it, the first failure.
+    bool sawMemoryFailure = false;
+    for (long kilobytes = limit - 32; kilobytes > limit - 4096 && kilobytes > 0; kilobytes -= 32) {
+        e2e::Result r = startWithin(kilobytes);
+        EXPECT_FALSE(r.timedOut) << kilobytes;
+        EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 127) << "status " << r.status << " at " << kilobytes;
+        if (r.status == 1) {
+            EXPECT_EQ(e2e::Visible(failure), e2e::Visible(r.out)) << kilobytes;
+            sawMemoryFailure = true;
+        }
+        if (r.status == 127) break;   // the program itself no longer loads
+    }
+    EXPECT_TRUE(sawMemoryFailure) << "no limit below " << limit << " KB gave the memory failure";
 }
 #endif
 
