@@ -9,6 +9,7 @@
 #include "../board/tables.h"
 #include "../eval/evaluate.h"
 #include "../search/tt.h"
+#include "commands.h"
 #include "messages.h"
 #include "output.h"
 #include "settings.h"
@@ -80,18 +81,6 @@ void XboardHandshake() {
     SetUpBoard();
     PrintMessage("feature myname=\"%s\"", VersionText);
     PrintMessage("feature done=1");
-}
-
-// Until the command interpreter is in place: read lines until "quit" or "end", help on "help".
-void CommandLoop() {
-    static const char* const Commands[] = {"end", "quit", "help", ""};
-    char line[InputLineSize];
-    while (true) {
-        std::strcpy(line, ReadLine());
-        int index = MatchKeyword(line, Commands);
-        if (index == 0 || index == 1) return;
-        if (index == 2) ShowHelp();
-    }
 }
 
 }  // namespace
