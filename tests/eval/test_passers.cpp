@@ -137,13 +137,16 @@ TEST(PassedPawnEval, ColourFlipMirrors) {
     for (const char* start : {"4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1",
                               "2r1k3/pp3p2/8/8/8/8/2P2PPP/1N2K2R b K - 0 1"})
         for (const std::string& fen : RandomPlayFens(8, 80, 4243, start)) fens.push_back(fen);
-    int compared = 0, nonZero = 0;
+    int compared = 0, nonZero = 0, skipped = 0;
     for (const std::string& fen : fens) {
         Load(fen);
         PawnInfo info;
         ComputePawnInfo(info);
-        if (PawnVisitOrderShows(info) || PairOnFifth(White, info) || PairOnFifth(Black, info)) continue;
-        if (PieceUnits(White) == 0 && PieceUnits(Black) == 0) continue;
+        if (PawnVisitOrderShows(info) || PairOnFifth(White, info) || PairOnFifth(Black, info) ||
+            (PieceUnits(White) == 0 && PieceUnits(Black) == 0)) {
+            ++skipped;
+            continue;
+        }
         const int original = PassedPawnEval(info);
         ASSERT_TRUE(LoadFlipped()) << fen;
         ++compared;
@@ -152,6 +155,9 @@ TEST(PassedPawnEval, ColourFlipMirrors) {
     }
     EXPECT_GT(compared, 300);
     EXPECT_GT(nonZero, 100);
+    RecordProperty("compared", compared);
+    RecordProperty("nonZero", nonZero);
+    RecordProperty("skipped", skipped);
 }
 
 }  // namespace

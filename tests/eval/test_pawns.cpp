@@ -234,6 +234,7 @@ TEST(PawnInfo, ColourFlipMirrorsEveryField) {
     }
     EXPECT_GT(compared, 300);
     EXPECT_GT(passers, 100);
+    RecordProperty("compared", compared);
     RecordProperty("skipped", skipped);
 }
 
