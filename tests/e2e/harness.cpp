@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,13 +49,16 @@ std::string MakeTempDir() {
 
 // The child: working directory, pipes on fds 0 and 1, default SIGPIPE (an ignored disposition
 // would survive exec and hide a missing one in the program), then the program itself.
-[[noreturn]] void StartChild(const std::string& dir, int inRead, int outWrite, long addressSpaceKilobytes) {
+[[noreturn]] void StartChild(const std::string& dir, int inRead, int outWrite, const Options& options) {
     signal(SIGPIPE, SIG_DFL);
-    if (addressSpaceKilobytes > 0) {
+    if (options.addressSpaceKilobytes > 0) {
         rlimit limit{};
-        limit.rlim_cur = limit.rlim_max = rlim_t(addressSpaceKilobytes) * 1024;
+        limit.rlim_cur = limit.rlim_max = rlim_t(options.addressSpaceKilobytes) * 1024;
         setrlimit(RLIMIT_AS, &limit);
     }
+    // File permissions bind only an ordinary user.
+    constexpr uid_t Nobody = 65534;
+    if (options.unprivileged && geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(126);
     if (chdir(dir.c_str()) != 0) _exit(126);
     dup2(inRead, 0);
     dup2(outWrite, 1);
@@ -136,6 +140,7 @@ Result Run(const Options& options) {
         return result;
     }
     if (!options.ini.empty()) WriteFile(dir + "/kolva.ini", options.ini);
+    if (options.unprivileged) chmod(dir.c_str(), 0755);
     if (options.setup) options.setup(dir);
 
     int toChild[2], fromChild[2];
@@ -145,7 +150,7 @@ Result Run(const Options& options) {
     }
     std::fflush(nullptr);
     pid_t child = fork();
-    if (child == 0) StartChild(dir, toChild[0], fromChild[1], options.addressSpaceKilobytes);
+    if (child == 0) StartChild(dir, toChild[0], fromChild[1], options);
     close(toChild[0]);
     close(fromChild[1]);
     fcntl(toChild[1], F_SETFL, O_NONBLOCK);

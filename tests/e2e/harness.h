@@ -29,6 +29,7 @@ struct Options {
     int timeoutSeconds = 60;
     bool closeStdout = false;                            // the reader goes away before the first byte
     long addressSpaceKilobytes = 0;                      // when not 0, the child's address-space limit
+    bool unprivileged = false;                           // run as "nobody" when started as the super-user
     std::function<void(const std::string& dir)> setup;   // runs on the directory before the start
 };
 Result Run(const Options& options);

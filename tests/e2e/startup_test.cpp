@@ -181,6 +181,16 @@ TEST_P(ConsoleLanguage, HelpAndEnterPrompt) {
 INSTANTIATE_TEST_SUITE_P(Startup, ConsoleLanguage, ::testing::ValuesIn(LanguageCases),
                          [](const ::testing::TestParamInfo<LanguageCase>& info) { return info.param.name; });
 
+TEST(ConsoleHelp, LongestMessageIsWrittenWhole) {
+    e2e::Result r = e2e::Run("2\n");
+    EXPECT_EQ(2, r.status);
+    const size_t spanishHelpBytes = 569;
+    EXPECT_EQ(ConsoleOpening("", "").size() + spanishHelpBytes + SpanishEnter.size(), r.out.size());
+    const std::string tail = "\nbench       Muestra nodos por segundo\n\n\n" + SpanishEnter;
+    ASSERT_GT(r.out.size(), tail.size());
+    EXPECT_EQ(e2e::Visible(tail), e2e::Visible(r.out.substr(r.out.size() - tail.size())));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The log file.
 
@@ -268,8 +278,8 @@ TEST(Log, CannotBeCreated) {
 }
 
 TEST(Log, ReadOnlyDirectory) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     e2e::Options options;
+    options.unprivileged = true;
     options.input = "xboard\nprotover 2\nquit\n";
     options.ini = "log 1\nhash 4\n";
     options.setup = [](const std::string& dir) { chmod(dir.c_str(), 0555); };
@@ -288,6 +298,9 @@ TEST(Input, LongLineArrivesAsTwoLines) {
     EXPECT_EQ(0, r.status);
     EXPECT_TRUE(e2e::HasLinesInOrder(r.log, {"[input]protover 2", "[input]" + a513, "[input]" + rest, "[input]quit"}));
     EXPECT_TRUE(StartsWith(r.out, e2e::Greeting() + XboardFeatures));
+    // Echoed whole, and so copied to the log.
+    EXPECT_TRUE(e2e::HasLinesInOrder(r.out, {"Error (unknown command): " + a513, "Error (unknown command): " + rest}));
+    EXPECT_TRUE(e2e::HasLinesInOrder(r.log, {"Error (unknown command): " + a513, "Error (unknown command): " + rest}));
 }
 
 TEST(Input, LongAnswerToTheMenu) {
@@ -371,8 +384,8 @@ TEST(Settings, DirectoryInsteadOfAFile) {
 }
 
 TEST(Settings, UnreadableFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     e2e::Options options;
+    options.unprivileged = true;
     options.input = "xboard\nnew\nquit\n";
     options.ini = "hash 4\n";
     options.setup = [](const std::string& dir) { chmod((dir + "/kolva.ini").c_str(), 0); };
