@@ -20,6 +20,9 @@ int Language = 0;
 namespace {
 
 constexpr const char* VersionText = "Kolva v1.9.1 QX";
+// A read error gives an empty line; one that never clears (standard input a directory, a
+// broken device) is taken as the end of input rather than spinning for ever.
+constexpr int MaxReadErrorsInARow = 100;
 
 void WriteBanner() {
     std::printf("\n%s, a chess engine for the console and xboard\n"
@@ -88,8 +91,11 @@ void XboardHandshake() {
 const char* ReadLine() {
     // Direct writes are not flushed by themselves; make sure a prompt is out before waiting.
     std::fflush(stdout);
-    if (!std::fgets(InputLine, InputLineSize, stdin)) {
-        if (std::feof(stdin)) Shutdown(ExitEndOfInput);
+    static int readErrorsInARow = 0;
+    if (std::fgets(InputLine, InputLineSize, stdin)) {
+        readErrorsInARow = 0;
+    } else {
+        if (std::feof(stdin) || ++readErrorsInARow >= MaxReadErrorsInARow) Shutdown(ExitEndOfInput);
         std::clearerr(stdin);
         InputLine[0] = '\0';
     }
