@@ -19,7 +19,7 @@ const char* const SettingsKeywords[] = {"protover", "easy", "hard", "log",  "has
 namespace {
 
 enum SettingsIndex { KeyLog = 3, KeyHash = 4, KeyQcd = 5, KeyNad = 6, KeyTsf = 7, KeyBook = 10, KeyLang = 11 };
-constexpr int FirstLanguageKeyword = 11;   // "eng" - this is 1, the choice for English
+constexpr int FirstLanguageKeyword = 11;   // "eng" is 12: index minus this is the SetLanguage choice
 constexpr int MaxKeywordLength = 11;
 constexpr int SettingsLineSize = 128;      // 127 characters and the terminator
 constexpr int MaxQuiescenceCheckDepth = 64, MaxNullMoveDepth = 64, MaxTimeSafety = 60;
