@@ -93,4 +93,28 @@ TEST(Book, FirstMovesFollowTheStartRowWeights) {
     EXPECT_GE(counts.size(), 5u);   // the draw really varies from run to run
 }
 
+// Answering 1.e4, the engine plays black's book row and announces it.
+TEST(Book, ReplyToE4ComesFromTheBook) {
+    const std::string before = e2e::Run("xboard\nprotover 2\nnew\nquit\n", BookOn).out;
+    e2e::Result r = e2e::Run("xboard\nprotover 2\nnew\ne2e4\nquit\n", BookOn, 30);
+    ASSERT_EQ(0, r.status);
+    const std::string announced = "0 0 0 0 (Book)\nmove ";
+    ASSERT_EQ(before.size() + announced.size() + 5, r.out.size()) << e2e::Visible(r.out);
+    EXPECT_EQ(before + announced, r.out.substr(0, before.size() + announced.size()));
+    const std::string move = r.out.substr(before.size() + announced.size(), 4);
+    EXPECT_NE(std::string::npos, std::string("e7e5 c7c5 e7e6 c7c6 g8f6 d7d6").find(move)) << move;
+    EXPECT_EQ("", r.err);
+}
+
+// Without "book 1" in the settings, and after "analyze" even with it, the engine searches.
+TEST(Book, OffByDefaultAndForAnalysis) {
+    e2e::Result off = e2e::Run("xboard\nprotover 2\nnew\nsd 2\ngo\nquit\n", "", 60);
+    EXPECT_EQ(0, off.status);
+    EXPECT_EQ(std::string::npos, off.out.find("(Book)")) << e2e::Visible(off.out);
+    EXPECT_NE(std::string::npos, off.out.find("\nmove ")) << e2e::Visible(off.out);
+    e2e::Result analysis = e2e::Run("xboard\nprotover 2\nnew\nsd 2\nanalyze\n", BookOn, 60);
+    EXPECT_EQ(0, analysis.status);
+    EXPECT_EQ(std::string::npos, analysis.out.find("(Book)")) << e2e::Visible(analysis.out);
+}
+
 }  // namespace
