@@ -55,6 +55,9 @@ inline std::string Coord(Move m) {
 
 inline std::string CoordList(const std::vector<Move>& moves) {
     std::string s;
-    for (Move m : moves) s += (s.empty() ? "" : " ") + Coord(m);
+    for (Move m : moves) {
+        if (!s.empty()) s += ' ';
+        s += Coord(m);
+    }
     return s;
 }

@@ -23,7 +23,8 @@ protected:
         std::string results;
         for (size_t at = 0; at < line.size();) {
             const size_t end = std::min(line.find(' ', at), line.size());
-            results += (results.empty() ? "" : " ") + std::to_string(Play(line.substr(at, end - at)));
+            if (!results.empty()) results += ' ';
+            results += std::to_string(Play(line.substr(at, end - at)));
             at = end + 1;
         }
         return results;

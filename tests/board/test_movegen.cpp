@@ -189,7 +189,9 @@ std::string QuietCheckList() {
     for (MoveEntry* e = list; e != end; e++) {
         const Move flags = e->move & 0x70000000;
         EXPECT_TRUE(flags == DiscoveredCheckFlags || flags == GivesCheckFlag);
-        out += (out.empty() ? "" : " ") + Coord(e->move) + (flags == DiscoveredCheckFlags ? "D" : "");
+        if (!out.empty()) out += ' ';
+        out += Coord(e->move);
+        if (flags == DiscoveredCheckFlags) out += 'D';
     }
     return out;
 }
