@@ -1,0 +1,412 @@
+// The command loop end to end: whole games typed in both modes and three languages, the game
+// ends and their reset, set-up, ping, the time-control commands and their log lines, and
+// hostile input. Whenever the engine itself moves, the position leaves it one legal move, or
+// the test looks only at the form of its answer, never at which move it chose.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+const std::string XboardFeatures =
+    "feature done=0\n"
+    "feature ping=1 setboard=1 time=1 variants=normal,nocastle\n"
+    "feature sigint=0 sigterm=0 colors=0\n"
+    "feature analyze=1 reuse=0\n"
+    "feature myname=\"Kolva v1.9.1 QX\"\n"
+    "feature done=1\n";
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::string Xboard(const std::vector<std::string>& lines) { return "xboard\nprotover 2\n" + Join(lines); }
+std::string XboardStart() { return e2e::Greeting() + XboardFeatures; }
+
+// A console session: the language answer, the Enter after the help, then the lines.
+std::string Console(int language, const std::vector<std::string>& lines) {
+    return std::to_string(language) + "\n\n" + Join(lines);
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+// Every piece occurs, byte for byte, after the end of the one before.
+::testing::AssertionResult HasPiecesInOrder(const std::string& out, const std::vector<std::string>& pieces) {
+    size_t at = 0;
+    for (const std::string& piece : pieces) {
+        size_t found = out.find(piece, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "missing after byte " << at << ": " << e2e::Visible(piece)
+                                                 << "\nin: " << e2e::Visible(out.substr(at, 3000));
+        at = found + piece.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The output after the greeting and the feature lines of an xboard session.
+std::string XboardAnswers(const e2e::Result& r) {
+    const std::string start = XboardStart();
+    if (r.out.compare(0, start.size(), start) != 0) return "<no greeting>" + r.out;
+    return r.out.substr(start.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// One game in each language, typed by two people at the console. Every shape of input occurs:
+// algebraic, coordinate and informal forms, castling both ways with letters and digits, en
+// passant, an under-promotion, a take-back, and an ambiguous, an unrecognised and an illegal
+// move. The last black move is the only legal one and is left to the engine ("go"), so that
+// the mate is typed with force mode off and announced.
+
+struct ConsoleGame {
+    const char* name;
+    int language;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;   // pieces of the output, in order
+    std::vector<std::string> once;       // each occurs exactly once
+};
+
+std::vector<ConsoleGame> ConsoleGames() {
+    return {
+        {"English", 1,
+         {"force", "e4", "g8f6", "Pe4e5", "d5", "ed6", "cxd6", "ng1f3", "e5", "Bb5+", "Bd7", "take",
+          "d3", "Bf8-e7", "Nd2", "zz", "Nc3", "O-O", "Bb5", "Be3", "Kh8", "Qe2", "Re8", "0-0-0", "Nfd7",
+          "a4", "f6", "a5", "Nc5", "a6", "N5d7", "axb7", "Nc5", "bxa8=N", "c5d7", "Nh4", "Nc5", "Nf5",
+          "Ncd7", "Nh6", "Nc5", "Qg4", "Ncd7", "Qc4", "Nc5", "Qg8+", "sd 2", "go", "Nf7#", "", "take",
+          "quit"},
+         {"\nAmbiguous - redo: \n6 ", "\nInvalid - redo: \n6 ", "\nIllegal move - redo: \n7 ",
+          "\nThinking ... ", " sec\n20 . . . Rxg8", "\nGame over\n1-0 {Checkmate}\nPress \"Enter\": ",
+          "\nInsufficient history\n1 "},
+         {"Ambiguous", "Invalid", "Illegal", "Insufficient history", "Game over"}},
+        {"Spanish", 2,
+         {"force", "e4", "g8f6", "Pe4e5", "d5", "exd6", "cxd6", "cg1f3", "e5", "Ab5+", "Ad7", "take",
+          "d3", "Ae7", "Cd2", "Nc3", "Cc3", "o-o", "Ab5", "Ae3", "Rh8", "De2", "Te8", "O-O-O", "Cfd7",
+          "a4", "f6", "a5", "Cc5", "a6", "C5d7", "axb7", "Cc5", "bxa8=C", "c5d7", "Ch4", "Cc5", "Cf5",
+          "Ccd7", "Ch6", "Cc5", "Dg4", "Ccd7", "Dc4", "Cc5", "Dg8+", "sd 2", "go", "Cf7", "", "take",
+          "quit"},
+         {"\nAmbiguo - vuelve hacerlo: \n6 ", "\nInvalido - vuelve hacerlo: \n6 ",
+          "\nJugada ilegal - vuelve hacerlo: \n7 ", "\nPensando ... ", " seg\n20 . . . Txg8",
+          "\nSe acab\xa2\n1-0 {Jaque mate}\nOprime \"Enter\": ", "\nHistoria insuficiente\n1 "},
+         {"Ambiguo", "Invalido", "ilegal", "Historia insuficiente", "Se acab"}},
+        {"German", 3,
+         {"force", "e2e4", "g8f6", "Be4e5", "d5", "e5d6", "cxd6", "sg1f3", "e5", "Lb5+", "Ld7", "take",
+          "d3", "Le7", "Sd2", "Nc3", "Sc3", "O-O", "Lb5", "Le3", "Kh8", "De2", "Te8", "0-0-0", "Sfd7",
+          "a4", "f6", "a5", "Sc5", "a6", "S5d7", "axb7", "Sc5", "b7a8n", "c5d7", "Sh4", "Sc5", "Sf5",
+          "Scd7", "Sh6", "Sc5", "Dg4", "Scd7", "Dc4", "Sc5", "Dg8+", "sd 2", "go", "Sf7#", "", "take",
+          "quit"},
+         {"\nMehrdeutig - wiederholen: \n6 ", "\nUng\x81ltig - wiederholen: \n6 ",
+          "\nIllegaler Zug - wiederholen: \n7 ", "\nDenke ... ", " sek\n20 . . . Txg8",
+          "\nPartie zu Ende\n1-0 {Matt}\nDr\x81" "cken Sie \"Enter\": ", "\nUngen\x81gende Partiedaten\n1 "},
+         {"Mehrdeutig", "Ung\x81ltig -", "Illegaler", "Ungen\x81gende Partiedaten", "Partie zu Ende"}},
+    };
+}
+
+class ConsoleGameTest : public ::testing::TestWithParam<ConsoleGame> {};
+
+TEST_P(ConsoleGameTest, TypedToMateAndReset) {
+    const ConsoleGame& g = GetParam();
+    e2e::Result r = e2e::Run(Console(g.language, g.lines));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(HasPiecesInOrder(r.out, g.expected));
+    for (const std::string& piece : g.once) EXPECT_EQ(Count(r.out, piece), 1u) << e2e::Visible(piece);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ConsoleGameTest, ::testing::ValuesIn(ConsoleGames()),
+                         [](const ::testing::TestParamInfo<ConsoleGame>& info) { return info.param.name; });
+
+// The same game under the protocol, to the byte: only the three error lines, the engine's forced
+// move, the result and the pong are answered.
+TEST(XboardCommands, ForceModeGameToMate) {
+    e2e::Result r = e2e::Run(Xboard(
+        {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6", "c7d6", "g1f3", "e7e5", "f1b5", "c8d7", "take", "d2d3",
+         "f8e7", "Nd2", "zz", "b1c3", "O-O", "Bb5", "c1e3", "g8h8", "d1e2", "f8e8", "e1c1", "f6d7", "a2a4",
+         "f7f6", "a4a5", "d7c5", "a5a6", "c5d7", "a6b7", "d7c5", "b7a8n", "c5d7", "f3h4", "d7c5", "h4f5",
+         "c5d7", "f5h6", "d7c5", "e2g4", "c5d7", "g4c4", "d7c5", "c4g8", "sd 2", "go", "h6f7", "force",
+         "e2e4", "e7e5", "ping 9", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(e2e::Visible(XboardAnswers(r)), e2e::Visible("Error (ambiguous move): Nd2\n"
+                                                           "Error (unknown command): zz\n"
+                                                           "Illegal move: Bb5\n"
+                                                           "move e8g8\n"
+                                                           "1-0 {Checkmate}\n"
+                                                           "pong 9\n"));
+}
+
+TEST(XboardCommands, ResultInTheLanguageOfTheSettings) {
+    // Fool's mate typed in force mode is not announced; "go" then finds no move to make and
+    // announces the result that force mode kept back.
+    e2e::Result r = e2e::Run(Xboard({"f2f3", "e7e5", "g2g4", "d8h4", "go", "force", "e2e4", "e7e5", "quit"}),
+                             "lang deu\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(XboardAnswers(r), "0-1 {Matt}\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draws announced and followed by the initial position ("e2e4 e7e5" is legal only there).
+
+struct DrawCase {
+    const char* name;
+    std::vector<std::string> lines;   // after "new" (force off)
+    std::string answers;
+};
+
+std::vector<DrawCase> DrawCases() {
+    const std::vector<std::string> probe = {"force", "e2e4", "e7e5", "take", "take", "ping 1", "quit"};
+    auto with = [&](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), "new");
+        lines.insert(lines.end(), probe.begin(), probe.end());
+        return lines;
+    };
+    return {
+        {"Stalemate", with({"setboard 7k/8/6Q1/8/8/8/8/K7 w - - 0 1", "Qf7"}),
+         "1/2-1/2 {Stalemate}\nInsufficient history\npong 1\n"},
+        {"FiftyMoves", with({"setboard k7/8/8/8/8/8/1R6/K7 w - - 99 80", "b2c2"}),
+         "1/2-1/2 {50 move rule}\nInsufficient history\npong 1\n"},
+        {"InsufficientForce", with({"setboard k7/8/8/8/8/8/1r6/KN6 w - - 0 1", "Kxb2"}),
+         "1/2-1/2 {Insufficient force}\nInsufficient history\npong 1\n"},
+        // The engine's king has one move each time; the third occurrence comes with a typed move.
+        {"ThreefoldRepetition",
+         with({"setboard k7/8/1P1N4/8/8/8/8/6K1 b - - 0 1", "sd 2", "go", "Kh1", "Kg1", "g1h1", "h1g1"}),
+         "move a8b8\nmove b8a8\nmove a8b8\nmove b8a8\n1/2-1/2 {3 repetitions}\nInsufficient history\npong 1\n"},
+    };
+}
+
+class DrawTest : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawTest, AnnouncedThenReset) {
+    const DrawCase& c = GetParam();
+    e2e::Result r = e2e::Run(Xboard(c.lines));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(XboardAnswers(r), c.answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DrawTest, ::testing::ValuesIn(DrawCases()),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
+
+TEST(ConsoleCommands, DrawAnnouncedWithTheBoardAndTheEnterWait) {
+    e2e::Result r = e2e::Run(Console(1, {"setboard 7k/8/6Q1/8/8/8/8/K7 w - - 0 1", "Qf7", "", "take", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(HasPiecesInOrder(
+        r.out, {"\nGame over\n1/2-1/2 {Stalemate}\nPress \"Enter\": ", "\nInsufficient history\n1 "}));
+}
+
+TEST(ConsoleCommands, RepetitionByTheEnginesMoveInSpanish) {
+    // Here the engine's own forced move completes the third occurrence.
+    e2e::Result r = e2e::Run(Console(2, {"setboard k7/8/1P1N4/8/8/8/8/6K1 w - - 0 1", "sd 2", "Rh1", "Rg1",
+                                         "Rh1", "Rg1", "", "take", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(HasPiecesInOrder(r.out, {" seg\n1 . . . Rb8", " seg\n2 . . . Ra8", " seg\n3 . . . Rb8",
+                                         " seg\n4 . . . Ra8", "\nSe acab\xa2\n1/2-1/2 {3 repeticiones}\nOprime",
+                                         "\nHistoria insuficiente\n1 "}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// setboard
+
+TEST(XboardCommands, SetboardGoodAndBad) {
+    const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+    // A line of 513 characters fills the reader; its newline then arrives as an empty line,
+    // which is no move.
+    std::string padded = fen + std::string(504 - fen.size(), ' ');
+    std::string tooLong = padded + "xxxxxxxxx";                          // a FEN of 513 characters
+    e2e::Result r = e2e::Run(Xboard({
+        "setboard 8/8/8/8/8/8/8/8 w - - 0 1", "e2e4", "e7e5",            // bad: initial position
+        "setboard " + fen, "e2e4", "e7e5",                                // good: no black pawn
+        "setboard", "e2e4",                                               // empty argument
+        "setboard " + padded, "e7e5",                                     // 513-character line
+        "setboard " + tooLong, "e7e5",                                    // continues as a line
+        "setboard " + std::string(504, 'z'), "e2e4", "e7e5",
+        "SETBOARD rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", "e2e4", "e7e5",
+        "setboard 7k/8/6Q1/8/8/8/8/K7 w - - 0 1", "Qf7",                  // force on: no announcement
+        "setboard 7k/5Q2/8/8/8/8/8/K7 b - - 0 1", "e2e4",                 // no legal move: refused
+        "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(XboardAnswers(r), "Error (Each side must have exactly one king): setboard\n"
+                                "Illegal move: e7e5\n"
+                                "Error (Incomplete FEN): setboard\n"
+                                "Error (unknown command): \n"
+                                "Illegal move: e7e5\n"
+                                "Error (unknown command): xxxxxxxxx\n"
+                                "Illegal move: e7e5\n"
+                                "Error (Unrecognized piece): setboard\n"
+                                "Error (unknown command): \n"
+                                "Illegal move: e2e4\n"
+                                "Error (Game over): setboard\n");
+}
+
+TEST(ConsoleCommands, SetboardErrorWaitsForEnterInSpanish) {
+    e2e::Result r = e2e::Run(Console(2, {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "", "take", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(HasPiecesInOrder(r.out, {"\nError (Un solo Rey): setboard\nOprime \"Enter\": ",
+                                         "\nHistoria insuficiente\n1 "}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ping, keywords, ignored commands, long input
+
+TEST(XboardCommands, PingAnsweredInOrder) {
+    e2e::Result r = e2e::Run(Xboard({"ping 1", "e2e4", "ping 2", "ping", "PING  x y ", "new", "sd 2", "e2e4",
+                                     "ping 3", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    std::string answers = XboardAnswers(r);
+    EXPECT_TRUE(std::regex_match(answers, std::regex("pong 1\npong 2\npong \npong x y \nmove [a-h][1-8][a-h][1-8]\npong 3\n")))
+        << e2e::Visible(answers);
+}
+
+TEST(ConsoleCommands, PingComesNewlineFirst) {
+    e2e::Result r = e2e::Run(Console(1, {"ping 5", "quit"}));
+    EXPECT_TRUE(HasPiecesInOrder(r.out, {"\n1 \npong 5\n1 "}));
+}
+
+TEST(XboardCommands, IgnoredCommandsSayNothing) {
+    e2e::Result r = e2e::Run(Xboard({"easy", "hard", "var", "novar", "random", "unmove", "accepted", "white",
+                                     "black", "computer", "xboard", "protover 2", "variant nocastle",
+                                     "VARIANT   NoCastle", ".", "?", "post", "nopost", "style aggressive",
+                                     "style", "result 1-0 {White mates}", "force", "e2e4", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(XboardAnswers(r), "");
+}
+
+TEST(XboardCommands, KeywordsIgnoreCaseAndOnlyTheFirstWordCounts) {
+    e2e::Result r = e2e::Run(Xboard({"Force", "E2E4", "NEW game", "FORCE", "e2e4", "e7e5", "pingpingpin 1",
+                                     "abcdefghijkl", "quitquitquitquit", "Ping 4", "QUIT"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(XboardAnswers(r), "Error (unknown command): pingpingpin 1\n"
+                                "Error (unknown command): abcdefghijkl\n"
+                                "Error (unknown command): quitquitquitquit\n"
+                                "pong 4\n");
+}
+
+TEST(XboardCommands, LongMoveTexts) {
+    std::string e513(513, 'e');
+    e2e::Result r = e2e::Run(Xboard({e513, std::string(600, 'e'), std::string(513, '-'), "quit"}));
+    EXPECT_EQ(r.status, 0);
+    // A line of exactly 513 characters leaves its newline behind as an empty line.
+    const std::string empty = "Error (unknown command): \n";
+    EXPECT_EQ(XboardAnswers(r), "Error (unknown command): " + e513 + "\n" + empty +
+                                    "Error (unknown command): " + e513 + "\n" +
+                                    "Error (unknown command): " + std::string(87, 'e') + "\n" +
+                                    "Error (unknown command): " + std::string(513, '-') + "\n" + empty);
+}
+
+TEST(XboardCommands, TakeNeedsTwoPlies) {
+    e2e::Result r = e2e::Run(Xboard({"take", "e2e4", "take", "e7e5", "take", "e2e4", "e7e5", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(XboardAnswers(r), "Insufficient history\nInsufficient history\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine's turn
+
+TEST(XboardCommands, GoPlaysTheSideToMove) {
+    e2e::Result r = e2e::Run(Xboard({"sd 2", "go", "force", "ping 1", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("move [a-h][1-8][a-h][1-8]\npong 1\n")))
+        << XboardAnswers(r);
+}
+
+TEST(XboardCommands, ExitLeavesForceAndMoves) {
+    e2e::Result r = e2e::Run(Xboard({"sd 2", "e2e4", "exit", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("move [a-h][1-8][a-h][1-8]\n"))) << XboardAnswers(r);
+}
+
+TEST(XboardCommands, AnalyzePrintsItsMoveAndEnds) {
+    e2e::Result r = e2e::Run(Xboard({"sd 2", "e2e4", "analyze", "ping 1"}), "log 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("1 \\. \\. \\. [A-Za-z][a-z0-9x=+#-]+\n")))
+        << XboardAnswers(r);
+    EXPECT_EQ(r.log.substr(r.log.size() - 18), "\n[exit] status=0\n\n");
+}
+
+TEST(ConsoleCommands, EngineAnswersAMoveWithTimeAndAlgebraic) {
+    e2e::Result r = e2e::Run(Console(1, {"sd 2", "e4", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nThinking \\.\\.\\. [0-9]+ sec\n1 \\. \\. \\. [A-Za-z][a-z0-9x=+#-]+\n")))
+        << e2e::Visible(r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
+}
+
+TEST(ConsoleCommands, GoWithWhiteToMoveAnnouncesAWhiteMove) {
+    e2e::Result r = e2e::Run(Console(3, {"sd 2", "go", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nDenke \\.\\.\\. [0-9]+ sek\n1 [A-Za-z][a-z0-9x=+#-]+\n")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Time control: the log lines of the worked examples, and bad arguments.
+
+// The "[clock]" line for the given mode, with the numbers it carries; false when there is none.
+bool ClockLine(const std::string& log, int mode, int& remain, int& allow, int& abort, size_t& from) {
+    std::regex line("\\[clock\\] mv num=[0-9]+ tm mode=" + std::to_string(mode) +
+                    " remain=(-?[0-9]+) allow=([0-9]+) abort=([0-9]+)\n");
+    std::smatch m;
+    std::string rest = log.substr(from);
+    if (!std::regex_search(rest, m, line)) return false;
+    remain = std::stoi(m[1]);
+    allow = std::stoi(m[2]);
+    abort = std::stoi(m[3]);
+    from += m.position(0) + m.length(0);
+    return true;
+}
+
+TEST(TimeControlLog, WorkedExamples) {
+    e2e::Result r = e2e::Run(Xboard({"new", "sd 2", "go", "force", "st 10", "go", "force", "level 0 2 12",
+                                     "go", "force", "level 40 5 0", "time 30000", "otim 30000", "go", "quit"}),
+                             "log 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(HasPiecesInOrder(r.log, {"[clock] mv num=1 tm mode=2 remain=0 allow=150 abort=450\n",
+                                         "[clock] mv num=1 tm mode=3 remain=0 allow=4000 abort=985\n",
+                                         "[time] gui=30000  est=30000\n", "[otim] gui=30000  est=30000\n"}))
+        << r.log;
+    int remain = 0, allow = 0, abort = 0;
+    size_t from = 0;
+    // The engine's clock runs from the start of its turn, so a millisecond or two may be gone.
+    ASSERT_TRUE(ClockLine(r.log, 4, remain, allow, abort, from)) << r.log;
+    EXPECT_LE(remain, 12000);
+    EXPECT_GT(remain, 11000);
+    EXPECT_EQ(allow, 1400);
+    EXPECT_EQ(abort, 4200);
+    ASSERT_TRUE(ClockLine(r.log, 5, remain, allow, abort, from)) << r.log;
+    EXPECT_LE(remain, 30000);
+    EXPECT_GT(remain, 29000);
+    bool fits = false;   // soft = remaining / 40, hard = 3 x soft, for a remaining time behind the figure
+    for (int ms = remain * 10; ms < remain * 10 + 10; ++ms)
+        fits = fits || (allow == ms / 40 / 10 && abort == 3 * (ms / 40) / 10);
+    EXPECT_TRUE(fits) << remain << " " << allow << " " << abort;
+}
+
+TEST(TimeControlLog, BadArgumentsAreReadAsTheClockAllows) {
+    e2e::Result r = e2e::Run(
+        Xboard({"new", "level abc", "level -1 -1 -1", "level", "level 0:30", "time", "otim abc", "st -3",
+                "st abc", "sd -1", "sd abc", "sec 0", "sd 2", "go", "force", "st 99999999999", "go", "force",
+                "sec 99999999999", "go", "force", "time 99999999999", "otim -99999999999", "time 5",
+                "level 99999999999 99999999999 99999999999", "go", "ping 1", "quit"}),
+        "log 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(HasPiecesInOrder(r.log, {
+                                            "[time] gui=0  est=0\n",
+                                            "[otim] gui=0  est=0\n",
+                                            "[clock] mv num=1 tm mode=2 remain=0 allow=75 abort=225\n",
+                                            "[clock] mv num=1 tm mode=3 remain=0 allow=200000000 abort=199999985\n",
+                                            "[clock] mv num=2 tm mode=2 remain=0 allow=150000000 abort=200000000\n",
+                                            "[time] gui=200000000  est=0\n",
+                                            "[otim] gui=-200000000  est=0\n",
+                                            "[time] gui=5  est=200000000\n",
+                                            "[clock] mv num=2 tm mode=5 remain=",
+                                        }))
+        << r.log;
+    EXPECT_EQ(Count(XboardAnswers(r), "move "), 4u);
+    EXPECT_NE(XboardAnswers(r).find("pong 1\n"), std::string::npos);
+}
+
+}  // namespace
