@@ -341,6 +341,25 @@ TEST(ConsoleCommands, GoWithWhiteToMoveAnnouncesAWhiteMove) {
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\nDenke \\.\\.\\. [0-9]+ sek\n1 [A-Za-z][a-z0-9x=+#-]+\n")));
 }
 
+// A rook mate in two: any search that sees three plies reports it, whichever first move it takes.
+constexpr const char* MateInTwo = "setboard 7k/8/5K2/8/8/8/8/R7 w - - 0 1";
+
+TEST(ConsoleCommands, MateNoteAfterTheEnginesMove) {
+    e2e::Result r = e2e::Run(Console(1, {MateInTwo, "sd 4", "go", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nThinking \\.\\.\\. [0-9]+ sec\n1 [A-Za-z][a-z0-9x=+#-]+\nMate in 1")))
+        << e2e::Visible(r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
+}
+
+TEST(XboardCommands, AnalysisAnnouncesTheMateItFound) {
+    e2e::Result r = e2e::Run(Xboard({MateInTwo, "sd 4", "analyze", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_search(XboardAnswers(r),
+                                  std::regex("(^|\n)[0-9]+ 3099[0-9] [0-9]+ [0-9]+ --> Shortest mate found!\\.\\.\\. "
+                                             "1 [A-Za-z][a-z0-9x=+#-]+\n$")))
+        << XboardAnswers(r);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Time control: the log lines of the worked examples, and bad arguments.
 
