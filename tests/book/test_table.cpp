@@ -1,4 +1,5 @@
 // The compiled table against its source and against the rules every record must keep.
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include "book/bookbuild.h"
@@ -8,11 +9,20 @@ namespace {
 
 int Positions() { return int(BookData[0].key); }
 
+int FirstDifferentLine(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return 1 + int(std::count(a.begin(), a.begin() + i, '\n'));
+}
+
 TEST_F(BookTest, CommittedTableIsCompiledFromTheSource) {
     CompiledBook book;
     ASSERT_TRUE(CompileBook(BookSourceText(), book)) << book.error;
-    EXPECT_EQ(ReadText(KOLVA_SOURCE_DIR "/src/book/bookdata.cpp"), BookDataSource(book))
-        << "book.txt changed: rebuild bookdata.cpp with kolva-bookbuild";
+    const std::string committed = ReadText(KOLVA_SOURCE_DIR "/src/book/bookdata.cpp");
+    const std::string compiled = BookDataSource(book);
+    EXPECT_TRUE(committed == compiled) << "book.txt and bookdata.cpp differ from line "
+                                       << FirstDifferentLine(committed, compiled)
+                                       << ": rebuild bookdata.cpp with kolva-bookbuild";
     ASSERT_EQ(size_t(Positions() + 1), book.records.size());
     for (size_t i = 0; i < book.records.size(); ++i)
         EXPECT_EQ(0, std::memcmp(&book.records[i], &BookData[i], sizeof(BookRecord))) << "record " << i;
