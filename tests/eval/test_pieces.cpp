@@ -74,6 +74,7 @@ TEST(TrappedPieces, BishopsKnightsAndShutInRooks) {
 }
 
 TEST(KingSafetyTables, BuiltFromTheirRules) {
+    EnsureEvalTables();   // ctest runs each test in a process of its own
     const int danger[32] = {0, 2, 4, 6, 8, 32, 56, 80, 104, 128, 152, 176, 296, 296, 296, 296,
                             296, 296, 296, 296, 296, 296, 296, 296, 296, 296, 296, 296, 296, 296, 296, 296};
     for (int i = 0; i < 32; ++i) EXPECT_EQ(KingDangerTable[i], danger[i]) << i;
