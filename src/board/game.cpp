@@ -90,7 +90,7 @@ int PlayGameMove(Move move) {
     }
     if (pos.sideToMove == White) pos.moveNumber++;
     RootMoves();
-    NoteRootChildKey(pos.hashKey);
+    NoteRootChildKey(pos.hashKey);   // the root list left its last child's key at ply 1
 
     if (rootMoveCount == 0) {
         if (!SideToMoveInCheck()) return Stalemate;
