@@ -1,0 +1,212 @@
+#!/bin/bash
+# Plays kolva against Debian's fairymax under xboard on a virtual display, keeps the games as
+# PGN and reports the score and how each game ended.
+#
+#   tools/match.sh [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-o dir]
+#
+# The base time is given in whole minutes: kolva reads the minutes of "level" as a whole number,
+# so a base such as 0:30 would leave it at its default of 2 seconds a move. -d limits both
+# engines to a search depth (xboard's "sd"), for quick games.
+#
+# Exit status: 0 when every game ended normally for kolva (whatever the result), 1 when kolva
+# forfeited on time, played or was charged with an illegal move, crashed or answered a command
+# with an error, 2 for a usage error, 77 when xboard, Xvfb or fairymax is not installed.
+set -u
+
+games=2
+timeControl=1
+increment=0
+depth=""
+kolva=""
+outDir=""
+here=$(cd "$(dirname "$0")" && pwd)
+
+usage() {
+    echo "usage: $0 [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-o dir]" >&2
+    exit 2
+}
+
+while getopts "n:t:i:d:k:o:h" option; do
+    case $option in
+        n) games=$OPTARG ;;
+        t) timeControl=$OPTARG ;;
+        i) increment=$OPTARG ;;
+        d) depth=$OPTARG ;;
+        k) kolva=$OPTARG ;;
+        o) outDir=$OPTARG ;;
+        *) usage ;;
+    esac
+done
+[[ $games =~ ^[0-9]+$ && $games -ge 1 ]] || usage
+[[ $timeControl =~ ^[0-9]+$ && $timeControl -ge 1 ]] || usage
+[[ -z $depth || $depth =~ ^[0-9]+$ ]] || usage
+depthOption=()
+[ -n "$depth" ] && depthOption=(-depth "$depth")
+
+# Debian puts the games and xboard in /usr/games, which is not always on the path.
+find_program() {
+    command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }
+}
+xboard=$(find_program xboard)
+xvfb=$(find_program Xvfb)
+fairymax=$(find_program fairymax)
+for need in xboard xvfb fairymax; do
+    if [ -z "${!need}" ]; then
+        echo "match: $need is not installed" >&2
+        exit 77
+    fi
+done
+
+if [ -z "$kolva" ]; then
+    for candidate in "$here/../build/kolva" "$here/../build-release/kolva" "$(command -v kolva)"; do
+        [ -n "$candidate" ] && [ -x "$candidate" ] && { kolva=$candidate; break; }
+    done
+fi
+[ -n "$kolva" ] && [ -x "$kolva" ] || { echo "match: no kolva program (use -k)" >&2; exit 2; }
+kolva=$(cd "$(dirname "$kolva")" && pwd)/$(basename "$kolva")
+
+[ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
+mkdir -p "$outDir/kolva" "$outDir/fairymax"
+outDir=$(cd "$outDir" && pwd)
+pgn=$outDir/games.pgn
+debug=$outDir/xboard.debug
+statusLog=$outDir/kolva-exit-status
+rm -f "$pgn" "$debug" "$statusLog" "$outDir/kolva/kolva.log"
+
+# kolva appends everything it reads and writes, with its clock figures, to kolva.log.
+echo "log 2" > "$outDir/kolva/kolva.ini"
+
+# xboard starts a fresh kolva for every game; the wrapper notes how each one ended.
+wrapper=$outDir/kolva-wrapper
+cat > "$wrapper" <<EOF
+#!/bin/bash
+"$kolva"
+status=\$?
+echo "\$status" >> "$statusLog"
+exit \$status
+EOF
+chmod +x "$wrapper"
+
+# A display of our own for xboard.
+displayFile=$outDir/display
+"$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" 2>"$outDir/xvfb.log" &
+xvfbPid=$!
+trap 'kill $xvfbPid 2>/dev/null' EXIT
+for _ in $(seq 50); do
+    [ -s "$displayFile" ] && break
+    sleep 0.1
+done
+[ -s "$displayFile" ] || { echo "match: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$displayFile")"
+
+# Beyond twice the time both clocks can hold, something hangs.
+gameSeconds=$(awk -v m="$timeControl" -v i="$increment" 'BEGIN { print int(2 * (m * 60 + 150 * i)) }')
+limit=$((games * (2 * gameSeconds + 30) + 60))
+
+timeout "$limit" "$xboard" -fcp "$wrapper" -fd "$outDir/kolva" -scp "$fairymax" -sd "$outDir/fairymax" \
+    -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
+    -xponder -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
+    -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
+xboardStatus=$?
+[ $xboardStatus -eq 124 ] && echo "match: xboard did not finish within $limit s" >&2
+
+# One line per game: kolva's colour, result, and the comment that closes the game.
+summary=$(awk '
+    function flush() {
+        if (white == "") return
+        text = body
+        comment = ""
+        while (match(text, /\{[^}]*\}/)) { comment = substr(text, RSTART + 1, RLENGTH - 2); text = substr(text, RSTART + RLENGTH) }
+        side = (white ~ /Kolva/) ? "white" : "black"
+        printf "%s\t%s\t%s\n", side, result, comment
+        white = ""; body = ""
+    }
+    /^\[White "/ { flush(); white = $0 }
+    /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result) }
+    /^\[/ { next }
+    { body = body " " $0 }
+    END { flush() }
+' "$pgn" 2>/dev/null)
+
+# How a game ended, from the closing comment.
+ending_of() {
+    local comment=$1
+    shopt -s nocasematch
+    case $comment in
+        *illegal*) echo "illegal move" ;;
+        *"on time"*|*forfeit*|*flag*) echo "time forfeit" ;;
+        *mate*) echo "mate" ;;
+        *resign*) echo "resignation" ;;
+        *repetition*|*"50 move"*|*fifty*|*insufficient*|*stalemate*|*draw*) echo "draw rule" ;;
+        *crash*|*exit*|*terminat*|*disconnect*) echo "crash" ;;
+        *adjudicat*) echo "adjudication" ;;
+        *) echo "other" ;;
+    esac
+    shopt -u nocasematch
+}
+
+statuses=()
+[ -f "$statusLog" ] && mapfile -t statuses < "$statusLog"
+
+kolvaScore=0 wins=0 draws=0 losses=0 faults=0 played=0
+while IFS=$'\t' read -r side result comment; do
+    [ -n "$side" ] || continue
+    played=$((played + 1))
+    ending=$(ending_of "$comment")
+    status=${statuses[$((played - 1))]:-none}
+    case "$side:$result" in
+        white:1-0|black:0-1) outcome=win; wins=$((wins + 1)); kolvaScore=$((kolvaScore + 2)) ;;
+        white:0-1|black:1-0) outcome=loss; losses=$((losses + 1)) ;;
+        *:1/2-1/2) outcome=draw; draws=$((draws + 1)); kolvaScore=$((kolvaScore + 1)) ;;
+        *) outcome=unfinished ;;
+    esac
+    # A game lost on time by a kolva that died is a crash, not a forfeit.
+    if [[ $status =~ ^[0-9]+$ ]] && [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
+        ending="crash (exit status $status)"
+    fi
+    fault=""
+    if [ "$outcome" = loss ] || [ "$outcome" = unfinished ]; then
+        case $ending in
+            "time forfeit"|"illegal move"|crash*) fault=" <-- kolva's fault" ;;
+        esac
+    fi
+    [[ $ending == crash* ]] && fault=" <-- kolva crashed"
+    [ -n "$fault" ] && faults=$((faults + 1))
+    printf 'game %d: kolva %s, %s, %s: %s {%s}%s\n' "$played" "$side" "$result" "$outcome" "$ending" "$comment" "$fault"
+done <<< "$summary"
+
+# Commands kolva refused or did not understand. xboard's "rejected" of a feature kolva offered
+# twice is answered as an unknown command by design and does not count.
+protocol_errors() {
+    grep -E '^[0-9]+ <first : (Error|Illegal move)' "$debug" 2>/dev/null |
+        grep -v 'Error (unknown command): rejected '
+}
+protocolErrors=$(protocol_errors | wc -l)
+if [ "$protocolErrors" -gt 0 ]; then
+    echo "protocol errors from kolva: $protocolErrors"
+    protocol_errors | head -5
+fi
+
+# The longest search against its hard limit, from kolva's own log (centiseconds).
+if [ -f "$outDir/kolva/kolva.log" ]; then
+    awk '
+        /^\[clock\]/ { for (i = 1; i <= NF; i++) if ($i ~ /^abort=/) { abort = substr($i, 7) } }
+        /^\[think\]/ { for (i = 1; i <= NF; i++) if ($i ~ /^et=/) { et = substr($i, 4) }
+                       moves++
+                       if (et + 0 > longest) { longest = et + 0; longestAbort = abort + 0 }
+                       if (abort != "" && et + 0 > abort + 0) over++ }
+        END { if (moves) printf "searches: %d, longest %.2f s (hard limit %.2f s), over the hard limit: %d\n",
+                     moves, longest / 100, longestAbort / 100, over + 0 }
+    ' "$outDir/kolva/kolva.log"
+fi
+
+echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - fairymax" \
+     "$(( (2 * played - kolvaScore) / 2 ))$([ $(((2 * played - kolvaScore) % 2)) -eq 1 ] && echo .5)" \
+     "(+$wins =$draws -$losses of $played games)"
+echo "pgn: $pgn"
+
+if [ "$played" -lt "$games" ]; then
+    echo "match: only $played of $games games were played" >&2
+    faults=$((faults + 1))
+fi
+[ "$faults" -eq 0 ] && [ "$protocolErrors" -eq 0 ] && [ $xboardStatus -ne 124 ]
