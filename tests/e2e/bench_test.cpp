@@ -56,8 +56,10 @@ TEST(Bench, ConsoleAndProtocolLayoutsAndTheSameNodeTotal) {
     // The two runs take a while in a debug build, so they run side by side.
     e2e::Result console;
     std::thread consoleRun([&console] {
-        // A move is played first, so that the return to the initial position can be seen.
-        console = RunBench("1\n\nforce\ne4\nbench\n\nquit\n", "log 1\n");
+        // A move, an exact time, a depth limit and thinking output come first, so that the return
+        // to the initial position, to two seconds per move and to no depth limit can be seen, and
+        // thinking output silent during the speed test and on again after it.
+        console = RunBench("1\n\nforce\ne4\nst 30\nsd 1\npost\nbench\n\ngo\nquit\n", "log 1\n");
     });
     const e2e::Result xboard = RunBench("xboard\nprotover 2\nbench\n\nping 1\nquit\n");
     consoleRun.join();
@@ -69,6 +71,13 @@ TEST(Bench, ConsoleAndProtocolLayoutsAndTheSameNodeTotal) {
     ExpectConsistentRate(shown);
     const auto afterBench = console.out.find(" n/s = ");
     EXPECT_TRUE(e2e::HasLinesInOrder(console.out.substr(afterBench), {WhitePawnRank, InitialWhiteRank}));
+    // Thinking lines begin at iteration 4, beyond the depth limit set before the speed test.
+    EXPECT_TRUE(std::regex_search(console.out.substr(afterBench), std::regex("\n 4 +-?\\d+ ")))
+        << e2e::Visible(console.out.substr(afterBench));
+    const auto logAfterBench = console.log.find(" n/s = ");
+    ASSERT_NE(std::string::npos, logAfterBench);
+    EXPECT_NE(std::string::npos, console.log.find("[clock] mv num=1 tm mode=2 ", logAfterBench))
+        << "seconds per move after the speed test\n" << e2e::Visible(console.log.substr(logAfterBench));
 
     // The log receives the same text, newline first as on the screen.
     const BenchLine logged = ReadBenchLine(WithoutSearchLines(console.log), "\nbench ", "\nPress \"Enter\": ");
@@ -83,6 +92,7 @@ TEST(Bench, ConsoleAndProtocolLayoutsAndTheSameNodeTotal) {
     ExpectConsistentRate(answered);
 
     EXPECT_GT(shown.nodes, 0);
+    // Equal totals also show that the depth limit set before the console's run was lifted.
     EXPECT_EQ(shown.nodes, answered.nodes) << "the node total depends on nothing but the search";
 }
 
