@@ -288,3 +288,51 @@ TEST_F(NotationTest, SquareNameWritesTwoCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every legal move, printed in algebraic or coordinate form, reads back as itself, in every
+// language, over the positions of random games and a few set positions with promotions and
+// castling.
+class NotationRoundTrip : public NotationTest {
+protected:
+    static void CheckEveryRootMove(const std::string& where) {
+        for (int language : {English, Spanish, German}) {
+            SetLanguage(language);
+            for (int i = 0; i < rootMoveCount; ++i) {
+                Move m = rootMoves[i].move;
+                std::string san = MoveToSan(m, 1), coordinate = MoveToCoordinate(m);
+                EXPECT_EQ(ParseMove(san.c_str(), rootMoves, rootMoves + rootMoveCount), int32_t(m))
+                    << where << " language " << language << " " << san;
+                EXPECT_EQ(ParseMove(coordinate.c_str(), rootMoves, rootMoves + rootMoveCount), int32_t(m))
+                    << where << " language " << language << " " << coordinate;
+            }
+        }
+        SetLanguage(English);
+    }
+};
+
+TEST_F(NotationRoundTrip, RandomGames) {
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int game = 0; game < 12; ++game) {
+        Setup(Initial);
+        for (int ply = 0; ply < 160 && rootMoveCount > 0; ++ply) {
+            CheckEveryRootMove("game " + std::to_string(game) + " ply " + std::to_string(ply));
+            if (::testing::Test::HasFailure()) return;
+            if (PlayGameMove(rootMoves[next() % rootMoveCount].move) != GameGoesOn) break;
+        }
+    }
+}
+
+TEST_F(NotationRoundTrip, SetPositions) {
+    for (const char* fen : {Promotions, Castles, TwoKnights, TwoRooks, PawnOrBishop, EnPassant,
+                            "8/8/k7/8/1Q5Q/8/8/K6Q w - - 0 1", "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq - 0 1",
+                            "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1", "3k4/8/8/2N1N3/8/2N1N3/8/3K4 w - - 0 1",
+                            "3k4/8/8/8/8/8/8/Q2K3Q w - - 0 1", "1k6/8/8/8/B3B3/8/B3B3/1K6 w - - 0 1"}) {
+        Setup(fen);
+        CheckEveryRootMove(fen);
+    }
+}
+
+}  // namespace
