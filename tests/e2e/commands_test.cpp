@@ -2,6 +2,8 @@
 // ends and their reset, set-up, ping, the time-control commands and their log lines, and
 // hostile input. Whenever the engine itself moves, the position leaves it one legal move, or
 // the test looks only at the form of its answer, never at which move it chose.
+#include <algorithm>
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -301,6 +303,47 @@ TEST(XboardCommands, TakeNeedsTwoPlies) {
     e2e::Result r = e2e::Run(Xboard({"take", "e2e4", "take", "e7e5", "take", "e2e4", "e7e5", "quit"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(XboardAnswers(r), "Insufficient history\nInsufficient history\n");
+}
+
+// Lines of random bytes and random arguments to every command that does not make the engine
+// think: the answers keep their forms and the program ends normally.
+std::vector<std::string> RandomLines(uint32_t seed, int count) {
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    static const char* const words[] = {"setboard", "level", "time", "otim", "st", "sd", "sec", "ping", "take",
+                                        "style", "force", "post", "nopost", "result", "variant", "protover"};
+    static const std::string alphabet = "abcdefghKQRBNPkqrbnpxO0-=+#/ 123456789wW\t:;.?";
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        std::string line = next() % 2 ? std::string(words[next() % 16]) + " " : "";
+        for (int n = next() % 40; n > 0; --n)
+            line += next() % 8 ? alphabet[next() % alphabet.size()] : char(next() % 255 + 1);
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(XboardCommands, RandomInputKeepsTheAnswersInShape) {
+    std::vector<std::string> lines = RandomLines(2026, 3000);
+    lines.push_back("quit");
+    e2e::Result r = e2e::Run(Xboard(lines), "", 120);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 0);
+    std::regex answer("(Error \\([^\n]*\\): [^\n]*|Illegal move: [^\n]*|pong [^\n]*|Insufficient history)");
+    std::string answers = XboardAnswers(r);
+    size_t start = 0, bad = 0;
+    for (size_t end; (end = answers.find('\n', start)) != std::string::npos; start = end + 1)
+        if (!std::regex_match(answers.substr(start, end - start), answer) && ++bad < 5)
+            ADD_FAILURE() << e2e::Visible(answers.substr(start, end - start));
+    EXPECT_EQ(start, answers.size());   // every answer ends with its newline
+}
+
+TEST(ConsoleCommands, RandomInputEndsNormally) {
+    std::vector<std::string> lines = RandomLines(7, 1500);
+    lines.push_back("quit");
+    e2e::Result r = e2e::Run(Console(1, lines), "", 120);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
