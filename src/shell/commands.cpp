@@ -94,7 +94,7 @@ Move RootEntry(Move m) {
 
 int RoundedSeconds(int32_t ms) { return (ms + 500) / 1000; }
 
-// The search, with the console's thinking-time report. Returns the seconds it took.
+// The search, with the console's thinking-time report; `seconds` receives the time it took.
 Move Search(int& seconds) {
     int32_t start = NowMs();
     if (!XboardMode) ShowMessage(MsgThinking);

@@ -384,6 +384,26 @@ TEST(ConsoleCommands, GoWithWhiteToMoveAnnouncesAWhiteMove) {
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\nDenke \\.\\.\\. [0-9]+ sek\n1 [A-Za-z][a-z0-9x=+#-]+\n")));
 }
 
+TEST(XboardCommands, BookMoveIsAnnouncedFirst) {
+    e2e::Result r = e2e::Run(Xboard({"new", "go", "force", "ping 1", "quit"}), "book 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("0 0 0 0 \\(Book\\)\nmove [a-h][1-8][a-h][1-8]\npong 1\n")))
+        << XboardAnswers(r);
+}
+
+TEST(ConsoleCommands, BookMoveInGerman) {
+    e2e::Result r = e2e::Run(Console(3, {"go", "quit"}), "book 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n0 0 0 0 \\(Buch\\)\n1 [A-Za-z][a-z0-9x=+#-]+\n")));
+    EXPECT_EQ(Count(r.out, "Denke"), 0u);
+}
+
+TEST(XboardCommands, AnalysisLeavesTheBookAlone) {
+    e2e::Result r = e2e::Run(Xboard({"sd 2", "analyze"}), "book 1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("1 [A-Za-z][a-z0-9x=+#-]+\n"))) << XboardAnswers(r);
+}
+
 // A rook mate in two: any search that sees three plies reports it, whichever first move it takes.
 constexpr const char* MateInTwo = "setboard 7k/8/5K2/8/8/8/8/R7 w - - 0 1";
 
