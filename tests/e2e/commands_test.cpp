@@ -466,6 +466,33 @@ TEST(TimeControlLog, WorkedExamples) {
     EXPECT_TRUE(fits) << remain << " " << allow << " " << abort;
 }
 
+// The estimate that a "[time]" or "[otim]" line of the log shows, the n-th such line from 0.
+int Estimate(const std::string& log, const std::string& tag, int n) {
+    std::regex line("\\[" + tag + "\\] gui=-?[0-9]+  est=(-?[0-9]+)\n");
+    auto it = std::sregex_iterator(log.begin(), log.end(), line);
+    for (; it != std::sregex_iterator() && n > 0; ++it, --n) {}
+    return it == std::sregex_iterator() ? INT32_MIN : std::stoi((*it)[1]);
+}
+
+TEST(TimeControlLog, ClockEventsChargeCreditAndRefill) {
+    // Base plus increment: the engine's move costs a moment and earns 12 s; the opponent's clock
+    // runs from then on.
+    e2e::Result r = e2e::Run(Xboard({"new", "level 0 2 12", "sd 2", "go", "time 5", "otim 5", "quit"}), "log 1\n");
+    EXPECT_EQ(r.status, 0);
+    int engine = Estimate(r.log, "time", 0), opponent = Estimate(r.log, "otim", 0);
+    EXPECT_GT(engine, 12000 + 1200 - 1000) << r.log;
+    EXPECT_LE(engine, 12000 + 1200);
+    EXPECT_GT(opponent, 12000 - 1000);
+    EXPECT_LE(opponent, 12000);
+
+    // Two moves in five minutes: after the engine's second move a new period refills both clocks.
+    r = e2e::Run(Xboard({"new", "level 2 5 0", "sd 2", "go", "a7a6", "time 5", "quit"}), "log 1\n");
+    EXPECT_EQ(r.status, 0);
+    engine = Estimate(r.log, "time", 0);
+    EXPECT_GT(engine, 60000 - 1000) << r.log;
+    EXPECT_LE(engine, 60000);
+}
+
 TEST(TimeControlLog, BadArgumentsAreReadAsTheClockAllows) {
     e2e::Result r = e2e::Run(
         Xboard({"new", "level abc", "level -1 -1 -1", "level", "level 0:30", "time", "otim abc", "st -3",
