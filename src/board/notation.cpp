@@ -92,106 +92,145 @@ int32_t Castling(const char* token, int length, const MoveEntry* begin, const Mo
     return 0;
 }
 
-// Sets the filters for the shape of the significant characters c; false when the shape is
-// unknown or a required filter is missing. `foreign` marks the letters that are only
-// understood as the protocol's English promotion letters.
-bool SetFilters(const char* c, const bool* foreign, int n, const MoveEntry* begin, const MoveEntry* end,
-                Filters& f) {
-    char shape[MaxSignificant + 1];
-    for (int i = 0; i < n; ++i) shape[i] = RankOf(c[i]) ? 'D' : 'L';
-    shape[n] = 0;
-    // An English promotion letter is accepted only as the last letter of a coordinate move.
-    bool coordinatePromotion = !strcmp(shape, "LDLDL") && SquareOf(c[0], c[1]) != Unset &&
-                               SquareOf(c[2], c[3]) != Unset && EnglishPromotion(c[4]);
-    for (int i = 0; i < n; ++i)
-        if (foreign[i] && !(coordinatePromotion && i == 4)) return false;
+// The significant characters of a token and the legal moves they are read against.
+struct Token {
+    const char* c;
+    const MoveEntry* begin;
+    const MoveEntry* end;
+};
 
-    if (!strcmp(shape, "LD")) {
-        f.type = Pawn;
+// One function per shape: sets the filters and tells whether every required one is there.
+bool PawnTo(const Token& t, Filters& f) {   // e4
+    f.type = Pawn;
+    f.to = SquareOf(t.c[0], t.c[1]);
+    return f.to != Unset;
+}
+
+bool PieceTakesPiece(const Token& t, Filters& f) {   // NxB
+    f.type = PieceOf(t.c[0]);
+    f.captured = PieceOf(t.c[1]);
+    return f.type && f.captured;
+}
+
+bool PromotionOrRankTakes(const Token& t, Filters& f) {   // e8=Q, or N3xB
+    const char* c = t.c;
+    if (SquareOf(c[0], c[1]) != Unset && PieceOf(c[2])) {
         f.to = SquareOf(c[0], c[1]);
-        return f.to != Unset;
-    }
-    if (!strcmp(shape, "LL")) {
-        f.type = PieceOf(c[0]);
-        f.captured = PieceOf(c[1]);
-        return f.type && f.captured;
-    }
-    if (!strcmp(shape, "LDL")) {
-        if (SquareOf(c[0], c[1]) != Unset && PieceOf(c[2])) {
-            f.to = SquareOf(c[0], c[1]);
-            f.promotion = PieceOf(c[2]);
-            return true;
-        }
-        f.type = PieceOf(c[0]);
-        f.fromRank = RankOf(c[1]);
-        f.captured = PieceOf(c[2]);
-        return f.type && f.fromRank && f.captured;
-    }
-    if (!strcmp(shape, "LLD")) {
-        f.to = SquareOf(c[1], c[2]);
-        if (f.to == Unset) return false;
-        if (IsUpper(c[0]) && IsLower(c[1]) && PieceOf(c[0])) {
-            f.type = PieceOf(c[0]);
-        } else if (FileOf(c[0]) && HasPawnCapture(begin, end, FileOf(c[0]), f.to)) {
-            f.type = Pawn;
-            f.fromFile = FileOf(c[0]);
-        } else {
-            f.type = PieceOf(c[0]);
-        }
-        return f.type;
-    }
-    if (!strcmp(shape, "LLL")) {
-        f.type = PieceOf(c[0]);
-        f.fromFile = FileOf(c[1]);
-        f.captured = PieceOf(c[2]);
-        return f.type && f.fromFile && f.captured;
-    }
-    if (!strcmp(shape, "LDLD")) {
-        f.to = SquareOf(c[2], c[3]);
-        if (f.to == Unset) return false;
-        if (IsUpper(c[0]) && IsLower(c[2]) && PieceOf(c[0]) && RankOf(c[1])) {
-            f.type = PieceOf(c[0]);
-            f.fromRank = RankOf(c[1]);
-        } else if (SquareOf(c[0], c[1]) != Unset) {
-            f.from = SquareOf(c[0], c[1]);
-        } else {
-            f.type = PieceOf(c[0]);
-            f.fromRank = RankOf(c[1]);
-            return f.type && f.fromRank;
-        }
+        f.promotion = PieceOf(c[2]);
         return true;
     }
-    if (!strcmp(shape, "LLDL")) {
+    f.type = PieceOf(c[0]);
+    f.fromRank = RankOf(c[1]);
+    f.captured = PieceOf(c[2]);
+    return f.type && f.fromRank && f.captured;
+}
+
+bool PieceOrPawnFileTo(const Token& t, Filters& f) {   // Nf3, exd5, bc4
+    const char* c = t.c;
+    f.to = SquareOf(c[1], c[2]);
+    if (f.to == Unset) return false;
+    if (IsUpper(c[0]) && IsLower(c[1]) && PieceOf(c[0])) {
+        f.type = PieceOf(c[0]);
+    } else if (FileOf(c[0]) && HasPawnCapture(t.begin, t.end, FileOf(c[0]), f.to)) {
+        f.type = Pawn;
         f.fromFile = FileOf(c[0]);
-        f.to = SquareOf(c[1], c[2]);
-        f.promotion = PieceOf(c[3]);
-        return f.fromFile && f.to != Unset && f.promotion;
-    }
-    if (!strcmp(shape, "LLLD")) {
+    } else {
         f.type = PieceOf(c[0]);
-        f.fromFile = FileOf(c[1]);
-        f.to = SquareOf(c[2], c[3]);
-        return f.type && f.fromFile && f.to != Unset;
     }
-    if (!strcmp(shape, "LDLDL")) {
+    return f.type;
+}
+
+bool PieceFileTakesPiece(const Token& t, Filters& f) {   // RdxB
+    f.type = PieceOf(t.c[0]);
+    f.fromFile = FileOf(t.c[1]);
+    f.captured = PieceOf(t.c[2]);
+    return f.type && f.fromFile && f.captured;
+}
+
+bool FromTo(const Token& t, Filters& f) {   // e2e4, R1a3
+    const char* c = t.c;
+    f.to = SquareOf(c[2], c[3]);
+    if (f.to == Unset) return false;
+    if (IsUpper(c[0]) && IsLower(c[2]) && PieceOf(c[0]) && RankOf(c[1])) {
+        f.type = PieceOf(c[0]);
+        f.fromRank = RankOf(c[1]);
+    } else if (SquareOf(c[0], c[1]) != Unset) {
         f.from = SquareOf(c[0], c[1]);
-        f.to = SquareOf(c[2], c[3]);
-        f.promotion = EnglishPromotion(c[4]) ? EnglishPromotion(c[4]) : PieceOf(c[4]);
-        return f.from != Unset && f.to != Unset && f.promotion;
-    }
-    if (!strcmp(shape, "LLDLD")) {
+    } else {
         f.type = PieceOf(c[0]);
-        f.from = SquareOf(c[1], c[2]);
-        f.to = SquareOf(c[3], c[4]);
-        return f.type && f.from != Unset && f.to != Unset;
+        f.fromRank = RankOf(c[1]);
+        return f.type && f.fromRank;
     }
-    if (!strcmp(shape, "LLDLDL")) {
-        f.type = PieceOf(c[0]);
-        f.from = SquareOf(c[1], c[2]);
-        f.to = SquareOf(c[3], c[4]);
-        f.promotion = PieceOf(c[5]);
-        return f.type && f.from != Unset && f.to != Unset && f.promotion;
-    }
+    return true;
+}
+
+bool PawnFilePromotes(const Token& t, Filters& f) {   // exd8=Q
+    f.fromFile = FileOf(t.c[0]);
+    f.to = SquareOf(t.c[1], t.c[2]);
+    f.promotion = PieceOf(t.c[3]);
+    return f.fromFile && f.to != Unset && f.promotion;
+}
+
+bool PieceFileTo(const Token& t, Filters& f) {   // Nbd7
+    f.type = PieceOf(t.c[0]);
+    f.fromFile = FileOf(t.c[1]);
+    f.to = SquareOf(t.c[2], t.c[3]);
+    return f.type && f.fromFile && f.to != Unset;
+}
+
+bool FromToPromotes(const Token& t, Filters& f) {   // e7e8q
+    const char* c = t.c;
+    f.from = SquareOf(c[0], c[1]);
+    f.to = SquareOf(c[2], c[3]);
+    f.promotion = EnglishPromotion(c[4]) ? EnglishPromotion(c[4]) : PieceOf(c[4]);
+    return f.from != Unset && f.to != Unset && f.promotion;
+}
+
+bool PieceFromTo(const Token& t, Filters& f) {   // Ng1f3
+    f.type = PieceOf(t.c[0]);
+    f.from = SquareOf(t.c[1], t.c[2]);
+    f.to = SquareOf(t.c[3], t.c[4]);
+    return f.type && f.from != Unset && f.to != Unset;
+}
+
+bool PieceFromToPromotes(const Token& t, Filters& f) {   // Pe7e8Q
+    f.promotion = PieceOf(t.c[5]);
+    return PieceFromTo(t, f) && f.promotion;
+}
+
+struct Shape {
+    const char* kinds;   // L letter, D digit
+    bool (*set)(const Token&, Filters&);
+};
+
+constexpr Shape Shapes[] = {
+    {"LD", PawnTo},
+    {"LL", PieceTakesPiece},
+    {"LDL", PromotionOrRankTakes},
+    {"LLD", PieceOrPawnFileTo},
+    {"LLL", PieceFileTakesPiece},
+    {"LDLD", FromTo},
+    {"LLDL", PawnFilePromotes},
+    {"LLLD", PieceFileTo},
+    {"LDLDL", FromToPromotes},
+    {"LLDLD", PieceFromTo},
+    {"LLDLDL", PieceFromToPromotes},
+};
+
+// Sets the filters for the shape of the n significant characters; false when the shape is
+// unknown or a required filter is missing. `foreign` marks the letters that are understood
+// only as the protocol's English promotion letters.
+bool SetFilters(const Token& t, const bool* foreign, int n, Filters& f) {
+    char kinds[MaxSignificant + 1];
+    for (int i = 0; i < n; ++i) kinds[i] = RankOf(t.c[i]) ? 'D' : 'L';
+    kinds[n] = 0;
+    // An English promotion letter is accepted only as the last letter of a coordinate move.
+    bool coordinatePromotion = !strcmp(kinds, "LDLDL") && SquareOf(t.c[0], t.c[1]) != Unset &&
+                               SquareOf(t.c[2], t.c[3]) != Unset;
+    for (int i = 0; i < n; ++i)
+        if (foreign[i] && !(coordinatePromotion && i == 4)) return false;
+    for (const Shape& shape : Shapes)
+        if (!strcmp(kinds, shape.kinds)) return shape.set(t, f);
     return false;
 }
 
@@ -248,7 +287,7 @@ int32_t ParseMove(const char* text, const MoveEntry* begin, const MoveEntry* end
     }
 
     Filters f;
-    if (!SetFilters(c, foreign, n, begin, end, f)) return NotRecognised;
+    if (!SetFilters(Token{c, begin, end}, foreign, n, f)) return NotRecognised;
     Move found = 0;
     int fits = CountFits(begin, end, f, found);
     if (fits > 1) return SeveralFit;
