@@ -5,7 +5,6 @@
 
 #include "game.h"
 
-
 char PieceLetters[9] = " PKN BRQ";
 char PieceLettersLower[9] = " pkn brq";
 
