@@ -1,6 +1,8 @@
 // The search driver: fixed-depth signatures, mates, forced and drawing moves, legality over
 // games, the thinking lines and the table freshness.
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "search/thinking.h"
 #include "search_fixture.h"
@@ -170,6 +172,103 @@ TEST_F(ThinkTest, ConsoleLineLayout) {
             << out;
         ++at;
     }
+}
+
+// One xboard thinking line: depth, score, centiseconds, nodes, then the moves.
+struct XboardLine {
+    int depth = 0, score = 0;
+    long nodes = 0;
+    std::string move;
+};
+std::vector<XboardLine> ParseXboard(const std::string& out) {
+    std::vector<XboardLine> lines;
+    std::istringstream in(out);
+    std::string text;
+    while (std::getline(in, text)) {
+        std::istringstream fields(text);
+        XboardLine line;
+        long centis;
+        if (fields >> line.depth >> line.score >> centis >> line.nodes >> line.move) lines.push_back(line);
+    }
+    return lines;
+}
+char MarkOf(const XboardLine& l) { return l.move.back() == '!' || l.move.back() == '?' ? l.move.back() : 0; }
+
+TEST_F(ThinkTest, RootFailHighAndFailLowAreMarkedAndResolved) {
+    // e6 fails high at iteration 4 and the whole list fails low at iteration 7 (then high).
+    const auto lines = ParseXboard(Thinking("rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq -", 7, 1));
+    int highs = 0, lows = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const XboardLine &l = lines[i], &next = lines[i + 1];
+        if (MarkOf(l) == '!') {
+            ++highs;
+            // The bound is widened by 100: the same depth resolves below it or fails high again.
+            EXPECT_EQ(l.depth, next.depth);
+            EXPECT_TRUE((MarkOf(next) == 0 && next.score >= l.score && next.score < l.score + 100) ||
+                        (MarkOf(next) == '!' && next.score >= l.score + 100))
+                << l.score << " then " << next.score << next.move;
+        }
+        if (MarkOf(l) == '?') {
+            ++lows;
+            // Searched again between alpha - 100 and alpha + 1.
+            EXPECT_EQ(l.depth, next.depth);
+            EXPECT_TRUE((MarkOf(next) == '!' && next.score == l.score + 1) ||
+                        (MarkOf(next) == 0 && next.score > l.score - 100 && next.score <= l.score) ||
+                        (MarkOf(next) == '?' && next.score == l.score - 100))
+                << l.score << " then " << next.score << next.move;
+        }
+    }
+    EXPECT_GE(highs, 1);
+    EXPECT_GE(lows, 1);
+}
+
+TEST_F(ThinkTest, ConsolePrincipalVariationWrapsAfterEightMoves) {
+    Setup(InitialFen);
+    const char* line[] = {"g1f3", "g8f6", "f3g1", "f6g8", "b1c3", "b8c6", "c3b1", "c6b8", "g1f3", "g8f6", "f3g1"};
+    // Move words of the knight shuffle, as the search would leave them in row 0.
+    for (int i = 0; i < 11; ++i) {
+        MoveEntry* end = GenerateQuiet(GenerateCaptures(moveStack, 0), 0);
+        for (MoveEntry* p = moveStack; p < end; ++p)
+            if (std::string(MoveToCoordinate(p->move)) == line[i]) pvTable[0][i] = p->move;
+        MakeMove(pvTable[0][i], 0);
+        pos.castleRights[0] = pos.castleRights[1];
+        pos.epSquare[0] = pos.epSquare[1];
+        pos.fiftyCount[0] = pos.fiftyCount[1];
+    }
+    Setup(InitialFen);
+    pvLength[0] = 11;
+    iterationDepth = 5;
+    nodeCount = 123456;
+    PostMode = 3;
+    XboardMode = 0;
+    testing::internal::CaptureStdout();
+    PrintThinking(-42, 1);
+    PrintThinking(MateScore - 4, 0);
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    PostMode = 0;
+    XboardMode = 1;
+    const std::string moves = " Nf6   Ng1   Ng8   Nc3   Nc6   Nb1   Nb8   Nf3  \n" + std::string(22, ' ') + " Nf6   Ng1  ";
+    EXPECT_EQ("\n 5    -42  123k Nf3!  " + moves + "\n 5     M3  123k Nf3   " + moves, out);
+}
+
+TEST_F(ThinkTest, LogsEachSearch) {
+    Setup("r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -");
+    FILE* log = std::tmpfile();
+    ASSERT_NE(nullptr, log);
+    LogFile = log;
+    const Move best = (SetFixedDepth(TimeControl, 5), Think());
+    LogFile = nullptr;
+    std::rewind(log);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, log)) text += buffer;
+    std::fclose(log);
+    const size_t at = text.find("[think] et=");
+    ASSERT_NE(std::string::npos, at) << text;
+    const std::string tail = "  nodes=" + std::to_string(nodeCount) + "  move=" + MoveToLongText(best) +
+                             "  score=" + std::to_string(searchScore);
+    EXPECT_NE(std::string::npos, text.find(tail, at)) << text;
 }
 
 TEST(FormatCountTest, FiveColumns) {
