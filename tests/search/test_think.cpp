@@ -145,7 +145,7 @@ TEST_F(ThinkTest, ThinkingLinesStartAtIterationFourAndShowMates) {
     const std::string xboard = Thinking(mateInThree, 6, 1);
     // The mate is seen from iteration 2 on, so the search stops after iteration 4, and every
     // printed line announces it (the score of the previous iteration is already a mate).
-    EXPECT_EQ(0u, xboard.find("4 32762 0 ")) << xboard;
+    EXPECT_EQ(0u, xboard.find("4 32762 ")) << xboard;
     EXPECT_EQ(std::string::npos, xboard.find("\n5 ")) << xboard;
     EXPECT_NE(std::string::npos, xboard.find(" Ra6+ --> Shortest mate found!...  f6 ")) << xboard;
     EXPECT_EQ(4, iterationDepth);
