@@ -1,5 +1,4 @@
 // The speed test as the console and an interface see it.
-#include <cmath>
 #include <regex>
 #include <string>
 #include <thread>
