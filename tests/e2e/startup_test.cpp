@@ -355,6 +355,56 @@ TEST(Input, ClosedOutputPipeAndEndOfInput) {
     EXPECT_EQ(2, r.status);
 }
 
+TEST(Input, NumbersBeyondAnIntInCommands) {
+    const char* const commands[] = {
+        "sd 2\nst 99999999999",
+        "sd 2\nsec 99999999999",
+        "sd 2\nlevel 99999999999 99999999999 99999999999\ntime 99999999999\notim 99999999999",
+        "sd 2\nlevel 0 5 99999999999\ntime 99999999999",
+        "sd 2\ntime -99999999999\notim -99999999999",
+        "st 1\nsd 99999999999",
+    };
+    for (const char* command : commands) {
+        e2e::Result r = e2e::Run(std::string("xboard\nprotover 2\nnew\n") + command + "\ngo\nquit\n");
+        EXPECT_FALSE(r.timedOut) << command;
+        EXPECT_EQ(0, r.status) << command;
+        EXPECT_NE(std::string::npos, r.out.find("\nmove ")) << command;
+    }
+}
+
+// Exit statuses of console sessions, whatever the command loop shows on the way.
+struct StatusCase {
+    const char* name;
+    std::string input;
+    int status;
+};
+
+const StatusCase StatusCases[] = {
+    {"ConsoleQuit", "1\n\nquit\n", 0},
+    {"ConsoleEnd", "2\n\nend\n", 0},
+    {"ConsoleQuitWithCarriageReturn", "1\r\n\r\nquit\r\n", 0},
+    {"ConsoleEndOfInputAtACommand", "3\n\n", 2},
+    {"ConsoleEndOfInputAfterAMove", "1\n\nforce\ne4\n", 2},
+    {"ConsoleHelpThenEndOfInputAtTheEnterWait", "1\n\nhelp\n", 2},
+    {"ConsoleHelpThenQuit", "1\n\nhelp\n\nquit\n", 0},
+    {"XboardEndOfInputAfterAMove", "xboard\nprotover 2\nforce\ne2e4\n", 2},
+};
+
+class ExitStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, OfTheSession) {
+    const StatusCase& c = GetParam();
+    e2e::Result r = e2e::Run(c.input, "log 1\n", 30);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(c.status, r.status);
+    const std::string end = "\n[exit] status=" + std::to_string(c.status) + "\n\n";
+    ASSERT_GE(r.log.size(), end.size());
+    EXPECT_EQ(end, r.log.substr(r.log.size() - end.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, ExitStatus, ::testing::ValuesIn(StatusCases),
+                         [](const ::testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+
 // ---------------------------------------------------------------------------------------------
 // Odd settings files.
 
