@@ -109,7 +109,7 @@ void Converse(pid_t child, int inWrite, int outRead, const Options& options, Res
                                   ? write(inWrite, options.input.data() + written, options.input.size() - written)
                                   : -1;
                 if (put > 0) written += size_t(put);
-                if (put < 0 && errno == EINTR) continue;
+                if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 if (put <= 0 || written == options.input.size()) { close(inWrite); inWrite = -1; }
             }
         }
