@@ -66,6 +66,23 @@ TEST_F(ThinkTest, SearchesAreRepeatableAndLeaveThePositionAsItWas) {
     EXPECT_EQ(firstNodes, nodeCount);
 }
 
+TEST_F(ThinkTest, QuiescenceChecksAndNullMoveDepthChangeTheTree) {
+    const Signature& s = Signatures[1];
+    quiescenceCheckDepth = 2;
+    const std::string withChecks = Search(s.fen, s.depth);
+    const int checkNodes = nodeCount;
+    quiescenceCheckDepth = 0;
+    nullMoveDepth = 0;   // every null move reduces by three plies
+    const std::string deepNull = Search(s.fen, s.depth);
+    const int nullNodes = nodeCount;
+    nullMoveDepth = 72;
+    EXPECT_NE(s.nodes, checkNodes);
+    EXPECT_NE(s.nodes, nullNodes);
+    EXPECT_NE(0u, RootMove(withChecks));
+    EXPECT_NE(0u, RootMove(deepNull));
+    EXPECT_TRUE(PositionIsConsistent());
+}
+
 struct MateCase {
     const char* fen;
     int moves;          // mate in this many moves
