@@ -3,6 +3,7 @@
 # PGN and reports the score and how each game ended.
 #
 #   tools/match.sh [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-o dir]
+#   tools/match.sh -r -o dir      (only report on the games already played into dir)
 #
 # The base time is given in whole minutes: kolva reads the minutes of "level" as a whole number,
 # so a base such as 0:30 would leave it at its default of 2 seconds a move. -d limits both
@@ -17,16 +18,17 @@ games=2
 timeControl=1
 increment=0
 depth=""
+reportOnly=0
 kolva=""
 outDir=""
 here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-    echo "usage: $0 [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-o dir]" >&2
+    echo "usage: $0 [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-o dir] | -r -o dir" >&2
     exit 2
 }
 
-while getopts "n:t:i:d:k:o:h" option; do
+while getopts "n:t:i:d:k:o:rh" option; do
     case $option in
         n) games=$OPTARG ;;
         t) timeControl=$OPTARG ;;
@@ -34,6 +36,7 @@ while getopts "n:t:i:d:k:o:h" option; do
         d) depth=$OPTARG ;;
         k) kolva=$OPTARG ;;
         o) outDir=$OPTARG ;;
+        r) reportOnly=1 ;;
         *) usage ;;
     esac
 done
@@ -43,72 +46,86 @@ done
 depthOption=()
 [ -n "$depth" ] && depthOption=(-depth "$depth")
 
-# Debian puts the games and xboard in /usr/games, which is not always on the path.
-find_program() {
-    command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }
-}
-xboard=$(find_program xboard)
-xvfb=$(find_program Xvfb)
-fairymax=$(find_program fairymax)
-for need in xboard xvfb fairymax; do
-    if [ -z "${!need}" ]; then
-        echo "match: $need is not installed" >&2
-        exit 77
-    fi
-done
-
-if [ -z "$kolva" ]; then
-    for candidate in "$here/../build/kolva" "$here/../build-release/kolva" "$(command -v kolva)"; do
-        [ -n "$candidate" ] && [ -x "$candidate" ] && { kolva=$candidate; break; }
+play() {
+    # Debian puts the games and xboard in /usr/games, which is not always on the path.
+    find_program() {
+        command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }
+    }
+    xboard=$(find_program xboard)
+    xvfb=$(find_program Xvfb)
+    fairymax=$(find_program fairymax)
+    for need in xboard xvfb fairymax; do
+        if [ -z "${!need}" ]; then
+            echo "match: $need is not installed" >&2
+            exit 77
+        fi
     done
-fi
-[ -n "$kolva" ] && [ -x "$kolva" ] || { echo "match: no kolva program (use -k)" >&2; exit 2; }
-kolva=$(cd "$(dirname "$kolva")" && pwd)/$(basename "$kolva")
 
-[ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
-mkdir -p "$outDir/kolva" "$outDir/fairymax"
-outDir=$(cd "$outDir" && pwd)
-pgn=$outDir/games.pgn
-debug=$outDir/xboard.debug
-statusLog=$outDir/kolva-exit-status
-rm -f "$pgn" "$debug" "$statusLog" "$outDir/kolva/kolva.log"
+    if [ -z "$kolva" ]; then
+        for candidate in "$here/../build/kolva" "$here/../build-release/kolva" "$(command -v kolva)"; do
+            [ -n "$candidate" ] && [ -x "$candidate" ] && { kolva=$candidate; break; }
+        done
+    fi
+    [ -n "$kolva" ] && [ -x "$kolva" ] || { echo "match: no kolva program (use -k)" >&2; exit 2; }
+    kolva=$(cd "$(dirname "$kolva")" && pwd)/$(basename "$kolva")
 
-# kolva appends everything it reads and writes, with its clock figures, to kolva.log.
-echo "log 2" > "$outDir/kolva/kolva.ini"
+    [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
+    mkdir -p "$outDir/kolva" "$outDir/fairymax"
+    outDir=$(cd "$outDir" && pwd)
+    pgn=$outDir/games.pgn
+    debug=$outDir/xboard.debug
+    statusLog=$outDir/kolva-exit-status
+    rm -f "$pgn" "$debug" "$statusLog" "$outDir/kolva/kolva.log"
 
-# xboard starts a fresh kolva for every game; the wrapper notes how each one ended.
-wrapper=$outDir/kolva-wrapper
-cat > "$wrapper" <<EOF
+    # kolva appends everything it reads and writes, with its clock figures, to kolva.log.
+    echo "log 2" > "$outDir/kolva/kolva.ini"
+
+    # xboard starts a fresh kolva for every game; the wrapper notes how each one ended.
+    wrapper=$outDir/kolva-wrapper
+    cat > "$wrapper" <<EOF
 #!/bin/bash
 "$kolva"
 status=\$?
 echo "\$status" >> "$statusLog"
 exit \$status
 EOF
-chmod +x "$wrapper"
+    chmod +x "$wrapper"
 
-# A display of our own for xboard.
-displayFile=$outDir/display
-"$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" 2>"$outDir/xvfb.log" &
-xvfbPid=$!
-trap 'kill $xvfbPid 2>/dev/null' EXIT
-for _ in $(seq 50); do
-    [ -s "$displayFile" ] && break
-    sleep 0.1
-done
-[ -s "$displayFile" ] || { echo "match: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$displayFile")"
+    # A display of our own for xboard.
+    displayFile=$outDir/display
+    "$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" 2>"$outDir/xvfb.log" &
+    xvfbPid=$!
+    trap 'kill $xvfbPid 2>/dev/null' EXIT
+    for _ in $(seq 50); do
+        [ -s "$displayFile" ] && break
+        sleep 0.1
+    done
+    [ -s "$displayFile" ] || { echo "match: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$displayFile")"
 
-# Beyond twice the time both clocks can hold, something hangs.
-gameSeconds=$(awk -v m="$timeControl" -v i="$increment" 'BEGIN { print int(2 * (m * 60 + 150 * i)) }')
-limit=$((games * (2 * gameSeconds + 30) + 60))
+    # Beyond twice the time both clocks can hold, something hangs.
+    gameSeconds=$(awk -v m="$timeControl" -v i="$increment" 'BEGIN { print int(2 * (m * 60 + 150 * i)) }')
+    limit=$((games * (2 * gameSeconds + 30) + 60))
 
-timeout "$limit" "$xboard" -fcp "$wrapper" -fd "$outDir/kolva" -scp "$fairymax" -sd "$outDir/fairymax" \
-    -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
-    -xponder -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
-    -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
-xboardStatus=$?
-[ $xboardStatus -eq 124 ] && echo "match: xboard did not finish within $limit s" >&2
+    timeout "$limit" "$xboard" -fcp "$wrapper" -fd "$outDir/kolva" -scp "$fairymax" -sd "$outDir/fairymax" \
+        -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
+        -xponder -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
+        -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
+    xboardStatus=$?
+    [ $xboardStatus -eq 124 ] && echo "match: xboard did not finish within $limit s" >&2
+}
+
+if [ $reportOnly -eq 1 ]; then
+    [ -n "$outDir" ] && [ -f "$outDir/games.pgn" ] || { echo "match: no games in ${outDir:-?}" >&2; exit 2; }
+    outDir=$(cd "$outDir" && pwd)
+    pgn=$outDir/games.pgn
+    debug=$outDir/xboard.debug
+    statusLog=$outDir/kolva-exit-status
+    games=$(grep -c '^\[Result ' "$pgn")
+    xboardStatus=0
+else
+    play
+fi
 
 # One line per game: kolva's colour, result, and the comment that closes the game.
 summary=$(awk '
@@ -138,42 +155,42 @@ ending_of() {
         *mate*) echo "mate" ;;
         *resign*) echo "resignation" ;;
         *repetition*|*"50 move"*|*fifty*|*insufficient*|*stalemate*|*draw*) echo "draw rule" ;;
-        *crash*|*exit*|*terminat*|*disconnect*) echo "crash" ;;
+        *crash*|*exit*|*terminat*|*disconnect*|*"error writing"*|*"error reading"*) echo "crash" ;;
         *adjudicat*) echo "adjudication" ;;
         *) echo "other" ;;
     esac
     shopt -u nocasematch
 }
 
-statuses=()
-[ -f "$statusLog" ] && mapfile -t statuses < "$statusLog"
-
 kolvaScore=0 wins=0 draws=0 losses=0 faults=0 played=0
 while IFS=$'\t' read -r side result comment; do
     [ -n "$side" ] || continue
     played=$((played + 1))
     ending=$(ending_of "$comment")
-    status=${statuses[$((played - 1))]:-none}
     case "$side:$result" in
         white:1-0|black:0-1) outcome=win; wins=$((wins + 1)); kolvaScore=$((kolvaScore + 2)) ;;
         white:0-1|black:1-0) outcome=loss; losses=$((losses + 1)) ;;
         *:1/2-1/2) outcome=draw; draws=$((draws + 1)); kolvaScore=$((kolvaScore + 1)) ;;
         *) outcome=unfinished ;;
     esac
-    # A game lost on time by a kolva that died is a crash, not a forfeit.
-    if [[ $status =~ ^[0-9]+$ ]] && [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
-        ending="crash (exit status $status)"
-    fi
     fault=""
     if [ "$outcome" = loss ] || [ "$outcome" = unfinished ]; then
         case $ending in
-            "time forfeit"|"illegal move"|crash*) fault=" <-- kolva's fault" ;;
+            "time forfeit"|"illegal move"|crash) fault=" <-- kolva's fault" ;;
         esac
     fi
-    [[ $ending == crash* ]] && fault=" <-- kolva crashed"
     [ -n "$fault" ] && faults=$((faults + 1))
     printf 'game %d: kolva %s, %s, %s: %s {%s}%s\n' "$played" "$side" "$result" "$outcome" "$ending" "$comment" "$fault"
 done <<< "$summary"
+
+# xboard starts kolva afresh for games (and once more at its own start), so the exit statuses
+# are not matched to games: any end other than 0 (quit) or 2 (end of input) is a crash.
+if [ -f "$statusLog" ]; then
+    processes=$(wc -l < "$statusLog")
+    abnormal=$(grep -cvE '^(0|2)$' "$statusLog")
+    echo "kolva processes: $processes, abnormal exits: $abnormal$([ "$abnormal" -gt 0 ] && echo " (statuses: $(grep -vE '^(0|2)$' "$statusLog" | sort | uniq -c | tr -s ' ' | tr '\n' ';'))")"
+    faults=$((faults + abnormal))
+fi
 
 # Commands kolva refused or did not understand. xboard's "rejected" of a feature kolva offered
 # twice is answered as an unknown command by design and does not count.
