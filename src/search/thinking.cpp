@@ -23,6 +23,8 @@ int MovesToMate(int score) {
     return 0;
 }
 
+// Counts just below ten million whose thousands round to 10000 are shown in millions, so that
+// the field keeps its five columns.
 const char* FormatCount(unsigned n) {
     static char text[16];
     const unsigned thousands = (n + 500) / 1000;
