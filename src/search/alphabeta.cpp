@@ -116,6 +116,208 @@ int SearchChild(int alpha, int beta, int ply, int depth) {
                      : -Quiesce(-beta, -alpha, ply + 1, quiescenceCheckDepth);
 }
 
+// What a node carries from one step of its procedure to the next.
+struct Node {
+    int alpha, beta, ply, depth, nullAllowed;
+    int material = 0;      // the side to move's material lead
+    int reduction = 0;     // the null move's depth reduction
+    int mateThreat = 0;    // a null move was met by a mate threat
+};
+
+// The table probe: a hit may end the node, sets the hash move and may forbid the null move.
+bool ProbeEndsNode(Node& node, int& result) {
+    PlyState& ps = plyStack[node.ply];
+    ProbeResult entry;
+    if (!ProbeTT(node.ply, entry)) {
+        ps.hashMove = 0;
+        return false;
+    }
+    ps.hashMove = entry.move;
+    node.mateThreat = entry.mateThreat;
+    const int s = entry.score;
+    if (entry.depth >= node.depth || (s > MateBound && entry.bound != BoundUpper)) {
+        result = s;
+        switch (entry.bound) {
+            case BoundNull: if (node.nullAllowed && s >= node.beta) return true; break;
+            case BoundLower: if (s >= node.beta) return true; break;
+            case BoundUpper: if (s <= node.alpha) return true; break;
+            default:
+                if (node.alpha < s && s < node.beta && ps.hashMove) {
+                    pvTable[node.ply][node.ply] = ps.hashMove;
+                    pvLength[node.ply] = node.ply + 1;
+                }
+                return true;
+        }
+    }
+    if (node.mateThreat || (s < node.beta && entry.depth >= node.depth - node.reduction &&
+                            (entry.bound == BoundExact || entry.bound == BoundUpper)))
+        node.nullAllowed = 0;
+    return false;
+}
+
+// The null move, or at low depth the static threat test: ends the node when passing the turn
+// still holds beta (also when the search was aborted); may discover a mate threat.
+bool NullMoveEndsNode(Node& node, int& result) {
+    PlyState& ps = plyStack[node.ply];
+    const int us = pos.sideToMove, ply = node.ply, beta = node.beta;
+    if (ps.inCheck || !node.nullAllowed || Pieces(us) < 1) return false;
+    const int e = Evaluate(beta - 1, Infinity, ply);
+    if (e < beta) return false;
+    if (node.depth <= OnePly && Pieces(us) >= 4) {
+        if (OpponentThreatens(e - beta, ply)) return false;
+        StoreTT(ply, node.depth, BoundNull, node.mateThreat, e, 0);
+        result = e;
+        return true;
+    }
+    PlyState& child = plyStack[ply + 1];
+    ps.currentMove = 0;
+    ps.listEnd = ps.listBegin;
+    child.listBegin = ps.listBegin;
+    child.inCheck = 0;
+    child.extFlags = 0;
+    MakeNullMove(ply);
+    const int score = SearchChild(beta - 1, beta, ply, node.depth - OnePly - node.reduction);
+    UndoNullMove(ply);
+    if (abortSearch) return true;
+    if (score >= beta) {
+        StoreTT(ply, node.depth, BoundNull, node.mateThreat, score, 0);
+        result = score;
+        return true;
+    }
+    if (score < -MateBound) node.mateThreat = 1;
+    return false;
+}
+
+// Extension (negative: reduction) of a move that does not give check, with its flags.
+int QuietExtension(const Node& node, Move move, int& flags, bool fullZone) {
+    const PlyState& ps = plyStack[node.ply];
+    const Move incoming = plyStack[node.ply - 1].currentMove;
+    const int them = pos.sideToMove;
+    int ext = -OnePly;
+    const int captured = MoveCaptured(move), before = MoveCaptured(incoming);
+    if (captured && TypeOf(captured) != Pawn && before && MoveTo(move) == MoveTo(incoming) &&
+        !(ps.extFlags & RecaptureFlag) && OrderValue[captured] == OrderValue[before]) {
+        ext = fullZone ? 0 : -OnePly / 2;
+        flags |= RecaptureFlag;
+    }
+    if (node.mateThreat && Material(them) < MateThreatMaterial) ext += fullZone ? ExtensionStep : ExtensionStep / 2;
+    const int rank = RankOf(MoveTo(move));
+    if (TypeOf(MovePiece(move)) == Pawn && (rank == 1 || rank == 6)) {
+        ext += fullZone ? ExtensionStep : ExtensionStep / 2;
+        flags |= PawnPushFlag;
+    }
+    return ext > 0 ? 0 : ext;
+}
+
+// Check extension by the number of replies; more for a check right after a capture.
+int CheckExtension(long replies, bool fullZone, Move incoming) {
+    const int n = replies < 5 ? int(replies) : 5;
+    int ext = fullZone ? CheckExt[n] : CheckExt[n] / 2 - OnePly / 2;
+    if (MoveCaptured(incoming)) ext += 1;
+    return ext;
+}
+
+// Late moves that change nothing are searched two plies shallower; a quiet move onto a square
+// where it hangs loses two thirds of a ply.
+int Reduce(const Node& node, Move move, int ext, int flags, int searched, int alpha0, int alpha, bool check) {
+    const int us = pos.sideToMove ^ 8, them = pos.sideToMove, ply = node.ply;
+    if (searched >= LateMoveCount && Material(us) + 100 > alpha0 && !flags && alpha == alpha0 &&
+        node.depth > OnePly && Pieces(them) >= 2 && ply >= 2 && !plyStack[ply].extFlags &&
+        !plyStack[ply - 2].extFlags)
+        return LateMoveReduction;
+    const int mover = TypeOf(MovePiece(move));
+    if (!check && !MoveCaptured(move) && searched >= EnPriseCount && mover != King &&
+        IsEnPrise(mover, us, SquareAttackers(MoveTo(move))))
+        return ext - EnPriseReduction;
+    return ext;
+}
+
+// The move loop and the node's result.
+int SearchMoves(Node& node, int futility) {
+    const int ply = node.ply, beta = node.beta, depth = node.depth;
+    PlyState& ps = plyStack[ply];
+    const int us = pos.sideToMove, them = us ^ 8;
+    int alpha = node.alpha, best = -Infinity, searched = 0, pruned = 0, window = beta;
+    const int alpha0 = alpha;
+    Move bestMove = 0;
+    ps.stage = StageStart;
+    const bool fullZone = ply >= 3 && ply <= iterationDepth;
+    const Move incoming = plyStack[ply - 1].currentMove;
+    while (const Move move = NextMove(ply)) {
+        ++searched;
+        ps.currentMove = move;
+        MakeMove(move, ply);
+        PlyState& child = plyStack[ply + 1];
+        child.keyAt = pos.hashKey;
+        child.listBegin = ps.listEnd;
+        int score;
+        if (DrawnAfterMove(ply)) {
+            score = DrawScore;
+            pvLength[ply + 1] = ply + 1;
+        } else {
+            const int check = IsSquareAttacked(pos.kingSquare[KingIndex(them)], us);
+            child.inCheck = check;
+            if (futility && !check && window - 1 == alpha && Material(us) + futility < alpha) {
+                UnmakeMove(move, ply);
+                pruned = 1;
+                continue;
+            }
+            int ext, flags = 0;
+            if (check) {
+                child.listEnd = GenerateEvasions(child.listBegin, ply + 1);
+                if (child.listEnd == child.listBegin) {
+                    UnmakeMove(move, ply);
+                    score = MateScore - ply;
+                    StoreTT(ply, depth, BoundExact, node.mateThreat, score, move);
+                    if (alpha < score && score < beta) {
+                        pvLength[ply] = ply + 1;
+                        pvTable[ply][ply] = move;
+                    }
+                    return score;
+                }
+                ext = CheckExtension(child.listEnd - child.listBegin, fullZone, incoming);
+            } else {
+                ext = QuietExtension(node, move, flags, fullZone);
+            }
+            ext = Reduce(node, move, ext, flags, searched, alpha0, alpha, check);
+            child.extFlags = flags;
+            score = SearchChild(alpha, window, ply, depth + ext);
+            if (score > alpha && searched >= 2 && (score < beta || ext < -OnePly)) {
+                if (abortSearch) {
+                    UnmakeMove(move, ply);
+                    return 0;
+                }
+                score = SearchChild(alpha, beta, ply, depth + (ext < -OnePly ? -OnePly : ext));
+            }
+        }
+        UnmakeMove(move, ply);
+        if (abortSearch) return 0;
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                if (score >= beta) {
+                    StoreTT(ply, depth, BoundLower, node.mateThreat, score, move);
+                    RewardMove(move, ply, depth);
+                    return score;
+                }
+                UpdatePV(ply, move);
+                bestMove = move;
+                alpha = score;
+            }
+        }
+        window = alpha + 1;
+    }
+    if (bestMove) {
+        StoreTT(ply, depth, BoundExact, node.mateThreat, best, bestMove);
+        RewardMove(bestMove, ply, depth);
+        return best;
+    }
+    if (searched == 0) return DrawScore;
+    const int result = pruned ? alpha : best;
+    StoreTT(ply, depth, BoundUpper, node.mateThreat, result, 0);
+    return result;
+}
+
 }  // namespace
 
 void UpdatePV(int ply, Move move) {
@@ -149,183 +351,23 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed) {
         return 0;
     }
     if (PollClock()) return 0;
+    Node node{alpha, beta, ply, depth, nullAllowed};
+    node.material = Material(pos.sideToMove);
+    node.reduction = depth > nullMoveDepth ? NullReductionDeep : NullReductionShallow;
+    int result;
+    if (ProbeEndsNode(node, result)) return result;
+    if (NullMoveEndsNode(node, result)) return abortSearch ? 0 : result;
     PlyState& ps = plyStack[ply];
-    const int us = pos.sideToMove, them = us ^ 8;
-    const int material = Material(us);
-    const int reduction = depth > nullMoveDepth ? NullReductionDeep : NullReductionShallow;
-
-    int mateThreat = 0;
-    ProbeResult entry;
-    if (ProbeTT(ply, entry)) {
-        ps.hashMove = entry.move;
-        mateThreat = entry.mateThreat;
-        const int s = entry.score;
-        if (entry.depth >= depth || (s > MateBound && entry.bound != BoundUpper)) {
-            switch (entry.bound) {
-                case BoundNull:
-                    if (nullAllowed && s >= beta) return s;
-                    break;
-                case BoundLower:
-                    if (s >= beta) return s;
-                    break;
-                case BoundUpper:
-                    if (s <= alpha) return s;
-                    break;
-                default:
-                    if (alpha < s && s < beta && ps.hashMove) {
-                        pvTable[ply][ply] = ps.hashMove;
-                        pvLength[ply] = ply + 1;
-                    }
-                    return s;
-            }
-        }
-        if (mateThreat || (s < beta && entry.depth >= depth - reduction &&
-                           (entry.bound == BoundExact || entry.bound == BoundUpper)))
-            nullAllowed = 0;
-    } else {
-        ps.hashMove = 0;
-    }
-
-    if (!ps.inCheck && nullAllowed && Pieces(us) >= 1) {
-        const int e = Evaluate(beta - 1, Infinity, ply);
-        if (e >= beta) {
-            if (depth > OnePly || Pieces(us) <= 3) {
-                PlyState& child = plyStack[ply + 1];
-                ps.currentMove = 0;
-                ps.listEnd = ps.listBegin;
-                child.listBegin = ps.listBegin;
-                child.inCheck = 0;
-                child.extFlags = 0;
-                MakeNullMove(ply);
-                const int score = SearchChild(beta - 1, beta, ply, depth - OnePly - reduction);
-                UndoNullMove(ply);
-                if (abortSearch) return 0;
-                if (score >= beta) {
-                    StoreTT(ply, depth, BoundNull, mateThreat, score, 0);
-                    return score;
-                }
-                if (score < -MateBound) mateThreat = 1;
-            } else if (!OpponentThreatens(e - beta, ply)) {
-                StoreTT(ply, depth, BoundNull, mateThreat, e, 0);
-                return e;
-            }
-        }
-    }
-
-    const int futility = ps.inCheck ? 0 : FutilityMarginFor(depth, alpha, material, ps.extFlags);
-
-    if (!ps.hashMove && beta - alpha > 1 && depth > 2 * OnePly) {
-        AlphaBeta(alpha, beta, ply, depth - 2 * OnePly, 0);
+    const int futility = ps.inCheck ? 0 : FutilityMarginFor(node.depth, alpha, node.material, ps.extFlags);
+    if (!ps.hashMove && beta - alpha > 1 && node.depth > 2 * OnePly) {
+        AlphaBeta(alpha, beta, ply, node.depth - 2 * OnePly, 0);
         if (abortSearch) return 0;
         ps.hashMove = 0;
+        ProbeResult entry;
         if (ReprobeTT(ply, entry)) {
             ps.hashMove = entry.move;
-            mateThreat = entry.mateThreat;
+            node.mateThreat = entry.mateThreat;
         }
     }
-
-    int best = -Infinity, searched = 0, pruned = 0;
-    Move bestMove = 0;
-    const int alpha0 = alpha;
-    int window = beta;
-    ps.stage = StageStart;
-    const bool fullZone = ply >= 3 && ply <= iterationDepth;
-    const Move incoming = plyStack[ply - 1].currentMove;
-    while (const Move move = NextMove(ply)) {
-        ++searched;
-        ps.currentMove = move;
-        MakeMove(move, ply);
-        PlyState& child = plyStack[ply + 1];
-        child.keyAt = pos.hashKey;
-        child.listBegin = ps.listEnd;
-        int score;
-        if (DrawnAfterMove(ply)) {
-            score = DrawScore;
-            pvLength[ply + 1] = ply + 1;
-        } else {
-            const int check = IsSquareAttacked(pos.kingSquare[KingIndex(them)], us);
-            child.inCheck = check;
-            if (futility && !check && window - 1 == alpha && Material(us) + futility < alpha) {
-                UnmakeMove(move, ply);
-                pruned = 1;
-                continue;
-            }
-            int ext = -OnePly, flags = 0;
-            if (check) {
-                child.listEnd = GenerateEvasions(child.listBegin, ply + 1);
-                const long replies = child.listEnd - child.listBegin;
-                if (replies == 0) {
-                    UnmakeMove(move, ply);
-                    score = MateScore - ply;
-                    StoreTT(ply, depth, BoundExact, mateThreat, score, move);
-                    if (alpha < score && score < beta) {
-                        pvLength[ply] = ply + 1;
-                        pvTable[ply][ply] = move;
-                    }
-                    return score;
-                }
-                const int n = replies < 5 ? int(replies) : 5;
-                ext = fullZone ? CheckExt[n] : CheckExt[n] / 2 - OnePly / 2;
-                if (MoveCaptured(incoming)) ext += 1;
-            } else {
-                const int captured = MoveCaptured(move), before = MoveCaptured(incoming);
-                if (captured && TypeOf(captured) != Pawn && before && MoveTo(move) == MoveTo(incoming) &&
-                    !(ps.extFlags & RecaptureFlag) && OrderValue[captured] == OrderValue[before]) {
-                    ext = fullZone ? 0 : -OnePly / 2;
-                    flags |= RecaptureFlag;
-                }
-                if (mateThreat && Material(them) < MateThreatMaterial)
-                    ext += fullZone ? ExtensionStep : ExtensionStep / 2;
-                const int rank = RankOf(MoveTo(move));
-                if (TypeOf(MovePiece(move)) == Pawn && (rank == 1 || rank == 6)) {
-                    ext += fullZone ? ExtensionStep : ExtensionStep / 2;
-                    flags |= PawnPushFlag;
-                }
-                if (ext > 0) ext = 0;
-            }
-            const int mover = TypeOf(MovePiece(move));
-            if (searched >= LateMoveCount && Material(us) + 100 > alpha0 && !flags && alpha == alpha0 &&
-                depth > OnePly && Pieces(them) >= 2 && ply >= 2 && !ps.extFlags && !plyStack[ply - 2].extFlags)
-                ext = LateMoveReduction;
-            else if (!check && !MoveCaptured(move) && searched >= EnPriseCount && mover != King &&
-                     IsEnPrise(mover, us, SquareAttackers(MoveTo(move))))
-                ext -= EnPriseReduction;
-            child.extFlags = flags;
-            score = SearchChild(alpha, window, ply, depth + ext);
-            if (score > alpha && searched >= 2 && (score < beta || ext < -OnePly)) {
-                if (abortSearch) {
-                    UnmakeMove(move, ply);
-                    return 0;
-                }
-                if (ext < -OnePly) ext = -OnePly;
-                score = SearchChild(alpha, beta, ply, depth + ext);
-            }
-        }
-        UnmakeMove(move, ply);
-        if (abortSearch) return 0;
-        if (score > best) {
-            best = score;
-            if (score > alpha) {
-                if (score >= beta) {
-                    StoreTT(ply, depth, BoundLower, mateThreat, score, move);
-                    RewardMove(move, ply, depth);
-                    return score;
-                }
-                UpdatePV(ply, move);
-                bestMove = move;
-                alpha = score;
-            }
-        }
-        window = alpha + 1;
-    }
-
-    if (bestMove) {
-        StoreTT(ply, depth, BoundExact, mateThreat, best, bestMove);
-        RewardMove(bestMove, ply, depth);
-        return best;
-    }
-    if (searched == 0) return DrawScore;
-    const int result = pruned ? alpha : best;
-    StoreTT(ply, depth, BoundUpper, mateThreat, result, 0);
-    return result;
+    return SearchMoves(node, futility);
 }
