@@ -94,6 +94,37 @@ bool RootChildDrawn() {
     return pos.menCount <= 6 && MatingMaterial() == 0;
 }
 
+// Searches one root move, with a full-window re-search when a later move beats alpha. False
+// when the move mates (nothing searched). A re-search restarts the move's node count.
+bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int& nodesBefore, int& score) {
+    plyStack[0].currentMove = move;
+    MakeMove(move, 0);
+    plyStack[1].keyAt = pos.hashKey;
+    plyStack[1].extFlags = 0;
+    if (RootChildDrawn() || (move & DrawnFlag)) {
+        score = DrawScore;
+        pvLength[1] = 1;
+        UnmakeMove(move, 0);
+        return true;
+    }
+    plyStack[1].inCheck = GivesCheck();
+    if (plyStack[1].inCheck && RootMoveMates()) {
+        UnmakeMove(move, 0);
+        return false;
+    }
+    const int ext = plyStack[1].inCheck ? 0 : -OnePly;
+    score = -AlphaBeta(-window, -alpha, 1, depth + ext, 1);
+    if (score > alpha && score < rootBeta && !first && !abortSearch) {
+        easyMove = 0;
+        rootState |= 1;
+        nodesBefore = nodeCount;
+        score = -AlphaBeta(-rootBeta, -alpha, 1, depth + ext, 1);
+        rootState &= rootState - 1;
+    }
+    UnmakeMove(move, 0);
+    return true;
+}
+
 // One iteration: a principal-variation loop over the root moves inside the aspiration window,
 // widened and repeated on a fail high of a move or a fail low of the whole list.
 void SearchRoot(int depth) {
@@ -103,34 +134,12 @@ void SearchRoot(int depth) {
         int alpha = rootAlpha, window = rootBeta, best = -Infinity, first = 1;
         for (int i = 0; i < rootMoveCount;) {
             const Move move = list[i].move;
-            int nodesBefore = nodeCount;
-            plyStack[0].currentMove = move;
-            MakeMove(move, 0);
-            plyStack[1].keyAt = pos.hashKey;
-            plyStack[1].extFlags = 0;
-            int score;
-            if (RootChildDrawn() || (move & DrawnFlag)) {
-                score = DrawScore;
-                pvLength[1] = 1;
-            } else {
-                plyStack[1].inCheck = GivesCheck();
-                if (plyStack[1].inCheck && RootMoveMates()) {
-                    UnmakeMove(move, 0);
-                    MoveToFront(list, list + i);
-                    searchScore = MateScore;
-                    return;
-                }
-                const int ext = plyStack[1].inCheck ? 0 : -OnePly;
-                score = -AlphaBeta(-window, -alpha, 1, depth + ext, 1);
-                if (score > alpha && score < rootBeta && !first && !abortSearch) {
-                    easyMove = 0;
-                    rootState |= 1;
-                    nodesBefore = nodeCount;
-                    score = -AlphaBeta(-rootBeta, -alpha, 1, depth + ext, 1);
-                    rootState &= rootState - 1;
-                }
+            int nodesBefore = nodeCount, score;
+            if (!SearchRootMove(move, depth, alpha, window, first, nodesBefore, score)) {
+                MoveToFront(list, list + i);
+                searchScore = MateScore;
+                return;
             }
-            UnmakeMove(move, 0);
             if (abortSearch) {
                 MoveToFront(list, list + bestIndex);
                 searchScore = alpha;
