@@ -7,8 +7,11 @@
 
 namespace {
 
-// The benchmark is searched to fixed depths, so its node total is the same on every run and
-// every build; it changes only when the search or the evaluation changes.
+// The speed test searches to fixed depths, so its node total is the same on every run and on
+// both builds: it is the engine's bench signature. It changes only when the search or the
+// evaluation changes; when such a change is meant, the new total is recorded here.
+constexpr long long BenchSignature = 5620991;
+
 struct BenchLine {
     bool found = false;
     long long nodes = 0;
@@ -90,7 +93,7 @@ TEST(Bench, ConsoleAndProtocolLayoutsAndTheSameNodeTotal) {
     ASSERT_TRUE(answered.found) << e2e::Visible(xboard.out);
     ExpectConsistentRate(answered);
 
-    EXPECT_GT(shown.nodes, 0);
+    EXPECT_EQ(BenchSignature, shown.nodes) << "the search or the evaluation has changed";
     // Equal totals also show that the depth limit set before the console's run was lifted.
     EXPECT_EQ(shown.nodes, answered.nodes) << "the node total depends on nothing but the search";
 }
