@@ -1,5 +1,6 @@
 // The console board diagram as a person reading through a pipe sees it: plain text, no colour.
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct Language {
     const char* answer;   // to the language menu
     const char* letters;  // by piece type, 0 and 4 blank
 };
+void PrintTo(const Language& language, std::ostream* out) { *out << "letters \"" << language.letters << '"'; }
+
 const Language English{"1", " PKN BRQ"};
 const Language Spanish{"2", " PRC ATD"};
 const Language German{"3", " BKS LTD"};
