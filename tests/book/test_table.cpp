@@ -57,6 +57,33 @@ TEST_F(BookTest, KeysAscendUniquelyAndEveryRecordKeepsTheRules) {
     EXPECT_LT(summingTo90, Positions() / 6);
 }
 
+// The shape of the book as built: how many positions offer one to six moves, and how many
+// leave a tenth of the choice to the search. The tool's report must tell the same counts.
+TEST_F(BookTest, MovesPerPositionAndRoomForTheSearchAreExactlyAsBuilt) {
+    constexpr int MostMoves = 6;
+    constexpr int expected[MostMoves + 1] = {0, 404, 251, 167, 71, 20, 10};
+    int byMoveCount[BookSlots + 1] = {}, summingTo90 = 0, summingTo100 = 0;
+    for (int i = 1; i <= Positions(); ++i) {
+        int count = 0, sum = 0;
+        while (count < BookSlots && BookData[i].moves[count]) sum += BookData[i].weights[count++];
+        ++byMoveCount[count];
+        summingTo90 += sum == 90;
+        summingTo100 += sum == 100;
+    }
+    for (int n = 0; n <= BookSlots; ++n)
+        EXPECT_EQ(n <= MostMoves ? expected[n] : 0, byMoveCount[n]) << "positions with " << n << " moves";
+    EXPECT_EQ(125, summingTo90);
+    EXPECT_EQ(798, summingTo100);
+
+    CompiledBook book;
+    ASSERT_TRUE(CompileBook(BookSourceText(), book)) << book.error;
+    const std::string summary = BookSummary(book);
+    EXPECT_NE(std::string::npos, summary.find("positions 923 from ")) << summary;
+    EXPECT_NE(std::string::npos, summary.find("\nmoves per position: 1:404 2:251 3:167 4:71 5:20 6:10\n"))
+        << summary;
+    EXPECT_NE(std::string::npos, summary.find("\nsumming to 90: 125\n")) << summary;
+}
+
 // Replaying every source line reaches every record, with at least 25 men on the board, and
 // every stored move, written as the book writes it, is read back as a legal move.
 TEST_F(BookTest, EveryRecordIsReachedAndItsMovesAreLegal) {
