@@ -185,12 +185,16 @@ std::string BookDataSource(const CompiledBook& book) {
 }
 
 std::string BookSummary(const CompiledBook& book) {
-    std::string s = "positions " + std::to_string(book.records.size() - 1) + " from " +
-                    std::to_string(book.lines) + " lines (" + std::to_string(book.transpositions) +
-                    " transpositions merged)\nmoves per position:";
+    char line[160];
+    std::snprintf(line, sizeof line, "positions %zu from %d lines (%d transpositions merged)\nmoves per position:",
+                  book.records.size() - 1, book.lines, book.transpositions);
+    std::string s = line;
     for (int n = 1; n <= BookSlots; ++n)
-        if (book.byMoveCount[n]) s += " " + std::to_string(n) + ":" + std::to_string(book.byMoveCount[n]);
-    s += "\nsumming to 90: " + std::to_string(book.summingTo90) + "\ntable size: " +
-         std::to_string(book.records.size() * sizeof(BookRecord)) + " bytes\n";
-    return s;
+        if (book.byMoveCount[n]) {
+            std::snprintf(line, sizeof line, " %d:%d", n, book.byMoveCount[n]);
+            s += line;
+        }
+    std::snprintf(line, sizeof line, "\nsumming to 90: %d\ntable size: %zu bytes\n", book.summingTo90,
+                  book.records.size() * sizeof(BookRecord));
+    return s + line;
 }
