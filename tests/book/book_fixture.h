@@ -1,4 +1,4 @@
-// Shared set-up for the book tests: board tables, the book source, and replaying its lines.
+// Shared set-up for the book tests: the board tests' tables, the book source, and replaying its lines.
 #pragma once
 #include <gtest/gtest.h>
 #include <fstream>
@@ -13,15 +13,7 @@
 #include "board/tables.h"
 #include "book/book.h"
 #include "book/booktable.h"
-
-inline void EnsureBoardTables() {
-    static bool ready = false;
-    if (ready) return;
-    ASSERT_TRUE(AcquireBoardTables());
-    InitBoardTables();
-    InitPawnSideInfo();
-    ready = true;
-}
+#include "../board/board_fixture.h"   // EnsureBoardTables
 
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
