@@ -5,13 +5,16 @@
 #include "../board/makemove.h"
 #include "../board/movegen.h"
 #include "../eval/evaluate.h"
-#include "../shell/settings.h"
 #include "exchange.h"
 #include "interrupt.h"
+#include "options.h"
 #include "ordering.h"
 #include "quiesce.h"
 #include "records.h"
 #include "tt.h"
+
+int quiescenceCheckDepth = 0;
+int nullMoveDepth = 6 * OnePly;
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../board/types.h"
 #include "../book/book.h"
+#include "../search/options.h"
 #include "../search/tt.h"
 #include "messages.h"
 #include "output.h"
 
-int quiescenceCheckDepth = 0;
-int nullMoveDepth = 6 * 12;
 int timeSafetySeconds = 0;
 
 const char* const SettingsKeywords[] = {"protover", "easy", "hard", "log",  "hash", "qcd", "nad", "tsf",
@@ -77,7 +77,7 @@ void ApplySetting(char* line) {
         break;
     }
     case KeyQcd: quiescenceCheckDepth = Clamp(ParseNumber(line), MaxQuiescenceCheckDepth); break;
-    case KeyNad: nullMoveDepth = Clamp(ParseNumber(line), MaxNullMoveDepth) * 12; break;
+    case KeyNad: nullMoveDepth = Clamp(ParseNumber(line), MaxNullMoveDepth) * OnePly; break;
     case KeyTsf: timeSafetySeconds = Clamp(ParseNumber(line), MaxTimeSafety); break;
     case KeyBook:
         if (ParseNumber(line) == 1) BookEnabled = 1;

@@ -1,9 +1,9 @@
 // The settings read from kolva.ini, and the keyword matcher and number reader that also read
-// every command line. The hash size lives in search/tt.h, the book switch in book/book.h.
+// every command line. The hash size lives in search/tt.h, the book switch in book/book.h, the
+// quiescence-check and null-move depths in search/options.h.
 #pragma once
+#include "../search/options.h"
 
-extern int quiescenceCheckDepth;   // quiescence plies that also generate checks
-extern int nullMoveDepth;          // in twelfths of a ply: above it the null move reduces 3 plies
 extern int timeSafetySeconds;      // seconds kept in reserve on the engine's clock
 
 // Index 0 "protover" also serves the xboard handshake.

@@ -15,11 +15,11 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "search/interrupt.h"
+#include "search/options.h"
 #include "search/records.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "shell/output.h"
-#include "shell/settings.h"
 #include "shell/timecontrol.h"
 
 inline void EnsureSearchTables() {
