@@ -87,19 +87,6 @@ Move NextMove(int ply) {
     return ps.cursor < ps.listEnd ? (ps.cursor++)->move : 0;
 }
 
-// Draw by repetition, by the fifty-move rule or for want of mating material, after the move
-// made at ply. A mate given on the hundredth ply is no draw.
-bool DrawnAfterMove(int ply) {
-    const int fifty = pos.fiftyCount[ply + 1];
-    if (fifty >= 4 && IsRepetition(ply + 1, ply + 1 > 2)) return true;
-    if (fifty >= 100) {
-        if (!SideToMoveInCheck()) return true;
-        MoveEntry* first = plyStack[ply + 1].listBegin;
-        return GenerateEvasions(first, ply + 1) != first;
-    }
-    return pos.menCount <= 6 && MatingMaterial() == 0;
-}
-
 // Futility margin of a node not in check (0: no pruning); may lower a hopeless node's depth.
 int FutilityMarginFor(int& depth, int alpha, int material, int extFlags) {
     const int us = pos.sideToMove;
@@ -344,6 +331,17 @@ int IsRepetition(int ply, int oneIsEnough) {
         if (earlier == key && (oneIsEnough || ++matches == 2)) return 1;
     }
     return 0;
+}
+
+bool DrawnAfterMove(int ply) {
+    const int fifty = pos.fiftyCount[ply + 1];
+    if (fifty >= 4 && IsRepetition(ply + 1, ply + 1 > 2)) return true;
+    if (fifty >= 100) {
+        if (!SideToMoveInCheck()) return true;
+        MoveEntry* first = plyStack[ply + 1].listBegin;
+        return GenerateEvasions(first, ply + 1) != first;
+    }
+    return pos.menCount <= 6 && MatingMaterial() == 0;
 }
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed) {

@@ -33,11 +33,7 @@ MoveEntry* RootList() { return plyStack[0].listBegin; }
 // The game position repeats an earlier one, or the fifty-move count is high: what the tables
 // learned may mislead, so they start empty. Otherwise they are only aged.
 void RefreshTables() {
-    const int fifty = pos.fiftyCount[0];
-    bool repeated = false;
-    for (int back = 4; back <= fifty && gamePly - back >= 0 && !repeated; back += 2)
-        repeated = GameHistory[gamePly - back].key == pos.hashKey;
-    if (repeated || fifty > FreshnessFifty) {
+    if (IsRepetition(0, 1) || pos.fiftyCount[0] > FreshnessFifty) {
         ClearTT();
         return;
     }
@@ -82,18 +78,6 @@ void PreScore() {
     }
 }
 
-// Draws seen at ply 1 from the game alone: threefold repetition, fifty moves, no mating force.
-bool RootChildDrawn() {
-    const int fifty = pos.fiftyCount[1];
-    if (fifty >= 4) {
-        int matches = 0;
-        for (int back = 4; back <= fifty && gamePly + 1 - back >= 0; back += 2)
-            if (GameHistory[gamePly + 1 - back].key == pos.hashKey && ++matches == 2) return true;
-        if (fifty >= 100) return !SideToMoveInCheck() || !RootMoveMates();
-    }
-    return pos.menCount <= 6 && MatingMaterial() == 0;
-}
-
 // Searches one root move, with a full-window re-search when a later move beats alpha. False
 // when the move mates (nothing searched). A re-search restarts the move's node count.
 bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int& nodesBefore, int& score) {
@@ -101,7 +85,7 @@ bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int&
     MakeMove(move, 0);
     plyStack[1].keyAt = pos.hashKey;
     plyStack[1].extFlags = 0;
-    if (RootChildDrawn() || (move & DrawnFlag)) {
+    if (DrawnAfterMove(0) || (move & DrawnFlag)) {
         score = DrawScore;
         pvLength[1] = 1;
         UnmakeMove(move, 0);
