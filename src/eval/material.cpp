@@ -2,6 +2,7 @@
 #include "../board/position.h"
 #include <initializer_list>
 #include "evaluate.h"
+#include "sides.h"
 
 int MaterialPercent[2][8] = {
     {0, 100, 100, 100, 0, 100, 100, 100},
@@ -14,6 +15,12 @@ constexpr int QueenEdge = 24, BishopPairBonus = 24;
 constexpr int KindAhead = 96;                 // ahead in majors or minors, level in the other
 constexpr int ExchangeUp = 32, ExchangeForTooMuch = 64;
 
+// Piece units of both sides (see PieceUnits) from which the game is still in its opening (more
+// are needed once nobody can castle) and in its middlegame (more are needed without queens).
+constexpr int OpeningUnits = 12, OpeningUnitsNoCastling = 14;
+constexpr int MiddlegameUnits = 6, MiddlegameUnitsNoQueens = 10;
+constexpr int LateEndgameMen = 5;
+
 int Count(int code) { return pos.pieceCount[code]; }
 int Majors(int side) { return Count(side | Rook) + 2 * Count(side | Queen); }
 int Minors(int side) { return Count(side | Knight) + Count(side | Bishop); }
@@ -21,7 +28,7 @@ int Sign(int x) { return (x > 0) - (x < 0); }
 
 // With majors and minors level: the queen against rooks, and the bishop pair.
 int LevelMaterialEdge(int side) {
-    int enemy = side ^ 8, edge = 0;
+    int enemy = Enemy(side), edge = 0;
     if (Count(side | Queen) > 0 && Count(enemy | Queen) == 0) edge += QueenEdge;
     if (Count(side | Bishop) == 2 && Count(enemy | Bishop) < 2) edge += BishopPairBonus;
     return edge;
@@ -59,13 +66,11 @@ void RebuildPieceValues() {
 }
 
 int ComputeGamePhase(int ply) {
-    int units = 0;
-    for (int side : {White, Black})
-        units += Count(side | Rook) + Minors(side) + 2 * Count(side | Queen);
-    if (units >= (pos.castleRights[ply] == 0 ? 14 : 12)) return PhaseOpening;
-    bool queens = Count(White | Queen) + Count(Black | Queen) > 0;
-    if (units >= (queens ? 6 : 10)) return PhaseMiddlegame;
-    return pos.menCount <= 5 ? PhaseLateEndgame : PhaseEndgame;
+    const int units = PieceUnits(White) + PieceUnits(Black);
+    if (units >= (pos.castleRights[ply] == 0 ? OpeningUnitsNoCastling : OpeningUnits)) return PhaseOpening;
+    const bool queens = Count(White | Queen) + Count(Black | Queen) > 0;
+    if (units >= (queens ? MiddlegameUnits : MiddlegameUnitsNoQueens)) return PhaseMiddlegame;
+    return pos.menCount <= LateEndgameMen ? PhaseLateEndgame : PhaseEndgame;
 }
 
 int MaterialImbalance() {

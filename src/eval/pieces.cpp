@@ -1,4 +1,5 @@
 #include "pieces.h"
+#include "evaluate.h"
 #include "kingsafety.h"
 #include "sides.h"
 #include <initializer_list>
@@ -66,7 +67,7 @@ int TrappedOf(int side, int phase) {
     if (has(knight, A8) && (has(enemyPawn, A7) || has(enemyPawn, C7)) && attackedByEnemy(C7)) t -= TrappedKnightPenalty;
     if (has(knight, H8) && (has(enemyPawn, F7) || has(enemyPawn, H7)) && attackedByEnemy(F7)) t -= TrappedKnightPenalty;
 
-    if (phase >= 3) {
+    if (phase >= PhaseEndgame) {
         const Square k = RelativeSquare(side, pos.kingSquare[SideIndex(side)]);
         auto rookOn = [&](Square whiteView) { return has(Rook | side, whiteView); };
         if (k == F1 || k == G1) {
@@ -141,7 +142,7 @@ int KnightTerm(int side, Square s) {
 int BishopTerm(Square s) { return BishopMobilityWeight * DiagMobilityOr(s); }
 
 int RookTerm(int side, Square s, const PawnInfo& info, int phase) {
-    int term = phase >= 2 ? RookMobilityWeight * RankMobilityOf(s) : 0;
+    int term = phase >= PhaseMiddlegame ? RookMobilityWeight * RankMobilityOf(s) : 0;
     const int file = FileOf(s);
     const uint8_t ownFiles = side ? info.blackFiles : info.whiteFiles;
     const uint8_t enemyFiles = side ? info.whiteFiles : info.blackFiles;
@@ -159,7 +160,7 @@ int RookTerm(int side, Square s, const PawnInfo& info, int phase) {
 
 int QueenTerm(int side, Square s, int phase) {
     int term = 0;
-    if (phase >= 3) term += RankMobilityOf(s) | FileMobilityOf(s) | DiagMobilityOr(s);
+    if (phase >= PhaseEndgame) term += RankMobilityOf(s) | FileMobilityOf(s) | DiagMobilityOr(s);
     return term + SeventhRank(side, s);
 }
 

@@ -5,7 +5,7 @@
 
 // Whether the man on s would be lost to the attackers of the other side.
 bool PieceCanBeWon(Square s);
-// Trapped bishops and knights; in the endgame phases (3, 4) also rooks shut in by their king.
+// Trapped bishops and knights; from PhaseEndgame on also rooks shut in by their king.
 int TrappedPieces(int phase);               // white-relative
 
 // Extra terms of one piece of side on s, good for that side.
