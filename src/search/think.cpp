@@ -48,8 +48,6 @@ void RefreshTables() {
     }
 }
 
-int GivesCheck() { return SideToMoveInCheck(); }
-
 // After a root move: has the opponent no evasion? Generates the evasions at ply 1.
 bool RootMoveMates() {
     PlyState& child = plyStack[1];
@@ -66,7 +64,7 @@ void PreScore() {
         MakeMove(move, 0);
         plyStack[1].keyAt = pos.hashKey;
         plyStack[1].extFlags = 0;
-        plyStack[1].inCheck = GivesCheck();
+        plyStack[1].inCheck = SideToMoveInCheck();
         if (plyStack[1].inCheck && RootMoveMates()) {
             list[i].score = MateScore;
             UnmakeMove(move, 0);
@@ -91,7 +89,7 @@ bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int&
         UnmakeMove(move, 0);
         return true;
     }
-    plyStack[1].inCheck = GivesCheck();
+    plyStack[1].inCheck = SideToMoveInCheck();
     if (plyStack[1].inCheck && RootMoveMates()) {
         UnmakeMove(move, 0);
         return false;
@@ -142,9 +140,7 @@ void SearchRoot(int depth) {
                 continue;
             }
             if (move != pvTable[0][0]) rootState = 1;
-            pvTable[0][0] = move;
-            pvLength[0] = pvLength[1];
-            for (int j = 1; j < pvLength[0]; ++j) pvTable[0][j] = pvTable[1][j];
+            UpdatePV(0, move);
             PrintThinking(score, score >= rootBeta ? 1 : 0);
             bestIndex = i;
             if (score < rootBeta) {
