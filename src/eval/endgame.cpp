@@ -1,6 +1,7 @@
 #include "endgame.h"
 #include "../board/position.h"
 #include "passers.h"
+#include "sides.h"
 #include <cstdlib>
 
 const int DistanceTable[8] = {32, 32, 20, 14, 9, 5, 2, 0};
@@ -70,9 +71,6 @@ int KnightPawnVsPawn(int strong) {
     return DistanceTable[Distance(OnlyMan(strong | Knight), OnlyMan((strong ^ 8) | Pawn))] +
            DistanceTable[Distance(KingOf(strong), OnlyMan(strong | Pawn))];
 }
-
-// Moves a pawn on relative rank r needs to promote; the double step saves one from the start.
-int MovesToPromote(int relativeRank) { return relativeRank == 1 ? 5 : 7 - relativeRank; }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ constexpr std::array<std::array<Bitboard, 64>, 2> WhiteSquareRegions = [] {
     std::array<std::array<Bitboard, 64>, 2> t{};
     for (int kingToMove = 0; kingToMove < 2; ++kingToMove)
         for (int s = 8; s < 56; ++s) {
-            const int rank = s / 8, moves = rank == 1 ? 5 : 7 - rank, promotion = 56 + s % 8;
+            const int moves = MovesToPromote(s / 8), promotion = 56 + s % 8;
             for (int k = 0; k < 64; ++k) {
                 const int df = k % 8 - promotion % 8, dr = k / 8 - promotion / 8;
                 const int distance = std::max(df < 0 ? -df : df, dr < 0 ? -dr : dr);
@@ -34,11 +34,6 @@ constexpr std::array<std::array<Bitboard, 64>, 2> WhiteSquareRegions = [] {
 }();
 
 Bitboard Mirror(Bitboard b) { return __builtin_bswap64(b); }
-
-int MovesToPromote(int side, Square pawn) {
-    const int rank = RelativeRank(side, pawn);
-    return rank == 1 ? 5 : 7 - rank;
-}
 
 bool KingInSquare(int pawnSide, Square pawn) {
     const int kingSide = Enemy(pawnSide);
@@ -143,7 +138,7 @@ int PawnRace(const PawnInfo& info) {
 int PromotionPlies(Square pawn) {
     const int side = ColourOf(pos.board[pawn]);
     if (KingInSquare(side, pawn)) return 0;
-    return 2 * MovesToPromote(side, pawn) - (pos.sideToMove == side ? 1 : 0);
+    return 2 * MovesToPromote(RelativeRank(side, pawn)) - (pos.sideToMove == side ? 1 : 0);
 }
 
 int PassedPawnEval(const PawnInfo& info) {

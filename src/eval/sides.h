@@ -7,6 +7,8 @@ inline int Enemy(int side) { return side ^ 8; }
 inline int Forward(int side) { return side ? -8 : 8; }          // one step toward promotion
 inline Square RelativeSquare(int side, Square s) { return side ? s ^ 56 : s; }
 inline int RelativeRank(int side, Square s) { return RankOf(RelativeSquare(side, s)); }
+// Moves a pawn on relative rank r needs to promote; the double step saves one from the start.
+constexpr int MovesToPromote(int relativeRank) { return relativeRank == 1 ? 5 : 7 - relativeRank; }
 
 inline Bitboard PawnsOf(int side) { return pos.pieceBB[Pawn | side]; }
 inline Bitboard MenOf(int side) { return pos.pieceBB[side]; }
