@@ -36,7 +36,7 @@ void OrderQuiets(MoveEntry* first, MoveEntry* last, int ply) {
         const Move m = p->move;
         if (m == ps.killer1) p->score = int32_t(maxHistory + 2);
         else if (m == ps.killer2) p->score = int32_t(maxHistory + 1);
-        else p->score = int32_t(history[m & 4095]);
+        else p->score = int32_t(history[HistoryIndex(m)]);
     }
     SortByScore(first, last);
 }
@@ -68,7 +68,7 @@ void DropMove(MoveEntry* first, MoveEntry* last, int ply) {
 
 void RewardMove(Move move, int ply, int depth) {
     if (move & CaptureOrPromotionMask) return;
-    uint32_t& counter = historyTable[pos.sideToMove >> 3][move & 4095];
+    uint32_t& counter = historyTable[pos.sideToMove >> 3][HistoryIndex(move)];
     counter += uint32_t(depth * depth / (OnePly * OnePly));
     if (counter > maxHistory) maxHistory = counter;
     PlyState& ps = plyStack[ply];

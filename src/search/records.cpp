@@ -4,22 +4,26 @@
 
 PlyState plyStack[PlyStackEntries];
 MoveEntry moveStack[MoveStackEntries];
-Move pvTable[MaxSearchPly][66];
-int pvLength[MaxSearchPly + 2];
-uint32_t historyTable[2][4096];
+Move pvTable[MaxSearchPly][PlyStackEntries];
+int pvLength[PlyStackEntries];
+uint32_t historyTable[2][HistorySlots];
 uint32_t maxHistory;
 
 int searchScore = 0;
 int nodeCount = 0;
 int iterationDepth = 0;
 
-void ResetSearchState() {
-    std::memset(historyTable, 0, sizeof historyTable);
-    maxHistory = 0;
+void ClearPlyMoves() {
     for (int ply = 0; ply < MaxSearchPly; ply++) {
         plyStack[ply].hashMove = 0;
         plyStack[ply].killer1 = 0;
         plyStack[ply].killer2 = 0;
     }
+}
+
+void ResetSearchState() {
+    std::memset(historyTable, 0, sizeof historyTable);
+    maxHistory = 0;
+    ClearPlyMoves();
     searchScore = 0;
 }

@@ -19,15 +19,19 @@ struct PlyState {
     int extFlags;
 };
 
-constexpr int PlyStackEntries = 66;
+constexpr int PlyStackEntries = MaxSearchPly + 2;   // room for the child entries of the last ply
 constexpr int MoveStackEntries = 4128;
+constexpr int HistorySlots = 4096;                  // one per from-to pair
 
 extern PlyState plyStack[PlyStackEntries];
 extern MoveEntry moveStack[MoveStackEntries];
-extern Move pvTable[MaxSearchPly][66];
-extern int pvLength[MaxSearchPly + 2];
-extern uint32_t historyTable[2][4096];
+extern Move pvTable[MaxSearchPly][PlyStackEntries];
+extern int pvLength[PlyStackEntries];
+extern uint32_t historyTable[2][HistorySlots];   // by colour index
 extern uint32_t maxHistory;
+
+// The history slot of a move: its from and to squares.
+constexpr int HistoryIndex(Move m) { return m & (HistorySlots - 1); }
 
 extern int searchScore;      // score of the last search's best move, engine's point of view
 extern int nodeCount;        // nodes of the last search
@@ -40,4 +44,6 @@ inline bool MoveStackExhausted(int ply) {
     return plyStack[ply].listBegin > moveStack + (MoveStackEntries - 2 * MaxListMoves);
 }
 
+// Forgets the hash moves and killers of every ply.
+void ClearPlyMoves();
 void ResetSearchState();

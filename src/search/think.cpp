@@ -41,11 +41,7 @@ void RefreshTables() {
     for (auto& side : historyTable)
         for (uint32_t& counter : side) counter >>= HistoryAgingShift;
     maxHistory >>= HistoryAgingShift;
-    for (int ply = 0; ply < MaxSearchPly; ++ply) {
-        plyStack[ply].hashMove = 0;
-        plyStack[ply].killer1 = 0;
-        plyStack[ply].killer2 = 0;
-    }
+    ClearPlyMoves();
 }
 
 // After a root move: has the opponent no evasion? Generates the evasions at ply 1.
