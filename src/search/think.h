@@ -1,9 +1,6 @@
-// The search driver: what the shell calls to get the engine's move.
+// The search driver: what the shell calls to get the engine's move. Its results (searchScore,
+// nodeCount, iterationDepth) are in records.h.
 #pragma once
 #include "records.h"
-
-extern int searchScore;      // score of the last search's best move, engine's point of view
-extern int nodeCount;        // nodes of the last search
-extern int iterationDepth;   // nominal depth of the last iteration started
 
 Move Think();
