@@ -39,6 +39,8 @@ inline std::string PositionFen() {
     return fen;
 }
 
+inline char SwapCase(char c) { return std::isupper(c) ? char(std::tolower(c)) : char(std::toupper(c)); }
+
 // The FEN text of the colour-flipped position (the fields PositionFen writes).
 inline std::string FlipFen(const std::string& fen) {
     size_t end = fen.find(' ');
@@ -48,12 +50,12 @@ inline std::string FlipFen(const std::string& fen) {
     while (true) {   // ranks in reverse order, each with its case swapped
         size_t slash = placement.find('/', start);
         std::string rank = placement.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        for (char& c : rank) c = std::isupper(c) ? char(std::tolower(c)) : char(std::toupper(c));
+        for (char& c : rank) c = SwapCase(c);
         flipped = rank + (flipped.empty() ? "" : "/") + flipped;
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    std::string side, castling = "-", ep = "-";
+    std::string ep = "-";
     size_t i = 0;
     auto field = [&]() {
         while (i < rest.size() && rest[i] == ' ') ++i;
@@ -61,14 +63,12 @@ inline std::string FlipFen(const std::string& fen) {
         while (i < rest.size() && rest[i] != ' ') ++i;
         return rest.substr(s, i - s);
     };
-    side = field() == "b" ? "w" : "b";
-    std::string c = field(), e = field();
-    if (!c.empty() && c != "-") {
-        castling.clear();
-        for (char want : std::string("kqKQ"))   // a black right becomes the white one and back
-            if (c.find(want) != std::string::npos) castling += char(std::isupper(want) ? std::tolower(want) : std::toupper(want));
-        if (castling.empty()) castling = "-";
-    }
+    // No string is assigned from a literal here: GCC 12 warns falsely on such an assignment.
+    const char* side = field() == "b" ? "w" : "b";
+    std::string c = field(), e = field(), castling;
+    for (char want : std::string("kqKQ"))   // a black right becomes the white one and back
+        if (c.find(want) != std::string::npos) castling += SwapCase(want);
+    if (castling.empty()) castling += '-';
     if (e.size() == 2) ep = std::string{e[0], char('1' + ('8' - e[1]))};
     return flipped + " " + side + " " + castling + " " + ep;
 }
