@@ -134,4 +134,11 @@ void MakeNullMove(int ply) {
     pos.epSquare[ply + 1] = 0;
     pos.fiftyCount[ply + 1] = pos.fiftyCount[ply] + 1;
     pos.sideToMove ^= 8;
+    assert(PositionIsConsistent(ply + 1));
+}
+
+void UnmakeNullMove(int ply) {
+    pos.sideToMove ^= 8;
+    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
+    assert(PositionIsConsistent(ply));
 }

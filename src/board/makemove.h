@@ -7,9 +7,10 @@
 void MakeMove(Move move, int ply);
 // The exact inverse of MakeMove with the same arguments.
 void UnmakeMove(Move move, int ply);
-// Passes the turn. Undone inline by the caller: flip sideToMove and XOR hashKey with SideKey()
-// and CastleEpKey[epSquare[ply]].
+// Passes the turn; reads the per-ply state at ply and writes it at ply + 1.
 void MakeNullMove(int ply);
+// The exact inverse of MakeNullMove with the same argument.
+void UnmakeNullMove(int ply);
 
 // Moves a man between two squares in every representation (board, bitboards, rotated
 // occupancies, keys); counters do not change.

@@ -30,11 +30,6 @@ constexpr int EnPriseCount = 3, EnPriseReduction = 8;
 int Material(int side) { return pos.pieceCount[side] - pos.pieceCount[side ^ 8]; }
 int Pieces(int side) { return pos.pieceCount[side + 4]; }
 
-void UndoNullMove(int ply) {
-    pos.sideToMove ^= 8;
-    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
-}
-
 // After a null move: does the opponent have a capture that wins at least `margin`?
 bool OpponentThreatens(int margin, int ply) {
     MoveEntry* first = plyStack[ply].listBegin;
@@ -46,7 +41,7 @@ bool OpponentThreatens(int margin, int ply) {
         threat = OrderValue[MoveCaptured(m)] - OrderValue[MovePiece(m)] >= margin ||
                  StaticExchange(m) >= margin;
     }
-    UndoNullMove(ply);
+    UnmakeNullMove(ply);
     return threat;
 }
 
@@ -167,7 +162,7 @@ bool NullMoveEndsNode(Node& node, int& result) {
     child.extFlags = 0;
     MakeNullMove(ply);
     const int score = SearchChild(beta - 1, beta, ply, node.depth - OnePly - node.reduction);
-    UndoNullMove(ply);
+    UnmakeNullMove(ply);
     if (abortSearch) return true;
     if (score >= beta) {
         StoreTT(ply, node.depth, BoundNull, node.mateThreat, score, 0);

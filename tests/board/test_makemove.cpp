@@ -187,7 +187,7 @@ TEST_F(MakeMoveTest, CapturingUnderPromotion) {
     EXPECT_EQ(std::memcmp(&before, &pos, sizeof pos), 0);
 }
 
-TEST_F(MakeMoveTest, NullMoveAndItsInlineUndo) {
+TEST_F(MakeMoveTest, NullMoveAndItsUndo) {
     Setup("4k3/8/8/8/3p4/8/4P3/4K3 w - - 5 1");
     Play("e2e4");
     ASSERT_EQ(pos.epSquare[1], Sq("e3"));
@@ -198,10 +198,10 @@ TEST_F(MakeMoveTest, NullMoveAndItsInlineUndo) {
     EXPECT_EQ(pos.epSquare[2], 0);
     EXPECT_EQ(pos.castleRights[2], pos.castleRights[1]);
     EXPECT_TRUE(PositionIsConsistent(2));
-    pos.sideToMove ^= 8;
-    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[1]];
+    UnmakeNullMove(1);
     EXPECT_EQ(pos.hashKey, key);
     EXPECT_EQ(pos.sideToMove, side);
+    EXPECT_TRUE(PositionIsConsistent(1));
 }
 
 TEST_F(MakeMoveTest, FiftyMoveCounter) {
