@@ -8,7 +8,6 @@ const int DistanceTable[8] = {32, 32, 20, 14, 9, 5, 2, 0};
 
 namespace {
 
-constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAull;
 constexpr int BaseMateBonus = 400;      // a won mating ending outweighs the rest of the terms
 constexpr int PawnWinBase = 375;
 
@@ -52,7 +51,7 @@ int KingsDistanceBonus() { return DistanceTable[Distance(KingOf(White), KingOf(B
 
 // The strong side drives the lone king into a corner of its bishop's colour.
 int BishopKnightMate(int strong) {
-    Square own = KingOf(strong), lone = KingOf(strong ^ 8);
+    Square own = KingOf(strong), lone = KingOf(Enemy(strong));
     bool light = (pos.pieceBB[strong | Bishop] & LightSquares) != 0;
     int corner = light ? LightCornerDistance(lone) : DarkCornerDistance(lone);
     return 3 * DistanceTable[Distance(own, lone)] +
@@ -61,14 +60,14 @@ int BishopKnightMate(int strong) {
 }
 
 int BishopPairMate(int strong) {
-    Square lone = KingOf(strong ^ 8);
+    Square lone = KingOf(Enemy(strong));
     int corner = Min(DarkCornerDistance(lone), LightCornerDistance(lone));
     return 2 * KingsDistanceBonus() - 24 * EdgeDistance(lone) - 16 * corner + BaseMateBonus;
 }
 
 // Knight and pawn against pawn: the knight goes for the enemy pawn, the king escorts its own.
 int KnightPawnVsPawn(int strong) {
-    return DistanceTable[Distance(OnlyMan(strong | Knight), OnlyMan((strong ^ 8) | Pawn))] +
+    return DistanceTable[Distance(OnlyMan(strong | Knight), OnlyMan(Enemy(strong) | Pawn))] +
            DistanceTable[Distance(KingOf(strong), OnlyMan(strong | Pawn))];
 }
 
@@ -91,13 +90,13 @@ int Opposition(int side) {
 // toward the own promotion rank and the rook-pawn corners become a1 and h1.
 int PawnsVsKing(int side) {
     const int mirror = side == White ? 0 : 56;
-    const Square own = KingOf(side) ^ mirror, lone = KingOf(side ^ 8) ^ mirror;
+    const Square own = KingOf(side) ^ mirror, lone = KingOf(Enemy(side)) ^ mirror;
     const bool toMove = pos.sideToMove == side;
     const int ownRank = RankOf(own), ownFile = FileOf(own);
     Bitboard pawns = pos.pieceBB[side | Pawn];
-    if (side == Black) pawns = __builtin_bswap64(pawns);   // the same rank mirror on the set
+    if (side == Black) pawns = MirrorRanks(pawns);
     while (pawns) {
-        const Square p = 63 - __builtin_clzll(pawns);   // most advanced first
+        const Square p = HighestSquare(pawns);   // most advanced first
         pawns ^= Bitboard(1) << p;
         if (PromotionPlies(p ^ mirror) != 0) return 0;   // the pawn race scores a runaway pawn
         const int rank = RankOf(p), file = FileOf(p);

@@ -48,9 +48,9 @@ Bitboard SliderBehind(Square x, Square z) {
     if (!d) return 0;
     const Bitboard beyond = RayTowards(-d, x) & Occupancy();
     if (!beyond) return 0;
-    const Square first = -d > 0 ? LowestSquare(beyond) : 63 - __builtin_clzll(beyond);
+    const Square first = -d > 0 ? LowestSquare(beyond) : HighestSquare(beyond);
     const bool straight = d == 1 || d == -1 || d == 8 || d == -8;
-    return SquareBit[first] & pos.pieceBB[straight ? 12 : 4];
+    return SquareBit[first] & (straight ? OrthogonalSliders() : DiagonalSliders());
 }
 
 int PatternIndex(Bitboard x, int enemy) {
@@ -83,7 +83,7 @@ Bitboard AttackersOf(Square s) {
     const Bitboard* bb = pos.pieceBB;
     return (BlackPawnAttacks[s] & bb[Pawn]) | (WhitePawnAttacks[s] & bb[Black | Pawn]) |
            (KnightAttacks[s] & (bb[Knight] | bb[Black | Knight])) | (KingAttacks[s] & (bb[King] | bb[Black | King])) |
-           (BishopAttacksFrom(s) & bb[4]) | (RookAttacksFrom(s) & bb[12]);
+           (BishopAttacksFrom(s) & DiagonalSliders()) | (RookAttacksFrom(s) & OrthogonalSliders());
 }
 
 int KingSafety(int side, const PawnInfo& info) {

@@ -33,14 +33,12 @@ constexpr std::array<std::array<Bitboard, 64>, 2> WhiteSquareRegions = [] {
     return t;
 }();
 
-Bitboard Mirror(Bitboard b) { return __builtin_bswap64(b); }
-
 bool KingInSquare(int pawnSide, Square pawn) {
     const int kingSide = Enemy(pawnSide);
     const int kingToMove = pos.sideToMove == kingSide ? 1 : 0;
     const Bitboard region = WhiteSquareRegions[kingToMove][RelativeSquare(pawnSide, pawn)];
     const Square k = pos.kingSquare[SideIndex(kingSide)];
-    return ((pawnSide ? Mirror(region) : region) >> k) & 1;
+    return ((pawnSide ? MirrorRanks(region) : region) >> k) & 1;
 }
 
 uint8_t PasserFilesOf(int side, const PawnInfo& info) {
@@ -50,7 +48,7 @@ uint8_t PasserFilesOf(int side, const PawnInfo& info) {
 // The most advanced pawn of side on the file.
 Square LeadingPawn(int side, int file) {
     const Bitboard b = PawnsOf(side) & FileBits(file);
-    return side ? LowestSquare(b) : 63 - __builtin_clzll(b);
+    return side ? LowestSquare(b) : HighestSquare(b);
 }
 
 // Blocked passers and king escorts, advanced connected pairs: good for side.

@@ -162,7 +162,7 @@ int PawnStructure(int side, PawnInfo& info) {
     const Bitboard span = AdvanceSpan(side);
     int o = 0, t = 0, isolated = 0, isolatedOpen = 0, mobile = 0;
     for (Bitboard b = own; b;) {
-        const Square w = 63 - __builtin_clzll(b);   // highest square first, for both colours
+        const Square w = HighestSquare(b);   // highest square first, for both colours
         b ^= SquareBit[w];
         const int file = FileOf(w), rank = RelativeRank(side, w);
         const uint8_t fileBit = uint8_t(1 << file);

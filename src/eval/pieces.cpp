@@ -18,9 +18,6 @@ constexpr int8_t OutpostRank8First[64] = {
 };
 constexpr auto Outpost = SquareOrder(OutpostRank8First);
 
-constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAULL;
-constexpr Bitboard DarkSquares = 0xAA55AA55AA55AA55ULL;
-
 constexpr int TrappedBishopPenalty = 160, TrappedKnightPenalty = 120, ShutInRookPenalty = 32;
 constexpr int BlockadeBonus = 9;
 constexpr int BishopMobilityWeight = 3, RookMobilityWeight = 2;

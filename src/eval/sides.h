@@ -12,6 +12,14 @@ constexpr int MovesToPromote(int relativeRank) { return relativeRank == 1 ? 5 : 
 
 inline Bitboard PawnsOf(int side) { return pos.pieceBB[Pawn | side]; }
 inline Bitboard MenOf(int side) { return pos.pieceBB[side]; }
+// The slider slots of pieceBB hold both colours: bishops and queens, rooks and queens.
+inline Bitboard DiagonalSliders() { return pos.pieceBB[4]; }
+inline Bitboard OrthogonalSliders() { return pos.pieceBB[12]; }
+
+inline int HighestSquare(Bitboard b) { return 63 - __builtin_clzll(b); }
+// The set with its ranks mirrored, as square ^ 56 mirrors one square.
+inline Bitboard MirrorRanks(Bitboard b) { return __builtin_bswap64(b); }
+constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAULL, DarkSquares = ~LightSquares;
 
 // Squares side's pawn on s attacks (diagonally ahead); enemy pawns there attack s.
 inline Bitboard PawnAttackSquares(int side, Square s) { return side ? BlackPawnAttacks[s] : WhitePawnAttacks[s]; }
