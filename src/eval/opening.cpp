@@ -1,5 +1,5 @@
 #include "opening.h"
-#include "../board/position.h"
+#include "sides.h"
 
 namespace {
 
@@ -18,22 +18,21 @@ bool KingBetweenRooks(int side, int rights) {
     return king > __builtin_ctz(files) && king < 31 - __builtin_clz(files);
 }
 
-// Squares are given from white's side; mirror turns them into the side's own.
-bool CentrePawnBlocked(int side, int mirror) {
+// Squares are given from white's side.
+bool CentrePawnBlocked(int side) {
     auto blocked = [&](Square pawn, Square front) {
-        int blocker = pos.board[front ^ mirror];
-        return pos.board[pawn ^ mirror] == (side | Pawn) && blocker != 0 &&
+        int blocker = pos.board[RelativeSquare(side, front)];
+        return pos.board[RelativeSquare(side, pawn)] == (side | Pawn) && blocker != 0 &&
                ColourOf(blocker) == side && TypeOf(blocker) != Pawn;
     };
     return blocked(D2, D3) || blocked(E2, E3);
 }
 
 int OpeningSide(int side, int rights) {
-    const int mirror = side == White ? 0 : 56;
     int c = 0;
     if (KingBetweenRooks(side, rights)) c -= KingBetweenRooksPenalty;
-    if (CentrePawnBlocked(side, mirror)) c -= BlockedCentrePawnPenalty;
-    if (pos.board[D1 ^ mirror] == (side | Queen)) c += QueenAtHomeBonus;
+    if (CentrePawnBlocked(side)) c -= BlockedCentrePawnPenalty;
+    if (pos.board[RelativeSquare(side, D1)] == (side | Queen)) c += QueenAtHomeBonus;
     return c;
 }
 
