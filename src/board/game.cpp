@@ -15,7 +15,6 @@ namespace {
 
 constexpr int HistoryLimit = 200;     // a game ply reaching this drops the oldest entries
 constexpr int HistoryDropped = 20;
-constexpr int FiftyMovePlies = 100;
 
 MoveEntry scratch[MaxListMoves];
 

@@ -63,6 +63,7 @@ constexpr int WhiteKingSideRight = 1, WhiteQueenSideRight = 2, BlackKingSideRigh
 constexpr int MaxSearchPly = 64;     // the search's per-ply tables cover plies 0..63
 constexpr int PerPlyEntries = 72;    // castling, en-passant and fifty-move arrays
 constexpr int MaxListMoves = 256;    // no position has more than 218 legal moves
+constexpr int FiftyMovePlies = 100;  // the fifty-move rule counts plies
 
 constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 

@@ -19,12 +19,13 @@ int nullMoveDepth = 6 * OnePly;
 namespace {
 
 // Check extension by the number of replies (1 .. 5 or more).
-constexpr int CheckExt[6] = {0, 12, 1, 0, 0, -1};
+constexpr int CheckExt[6] = {0, OnePly, 1, 0, 0, -1};
 constexpr int NullReductionDeep = 3 * OnePly, NullReductionShallow = 2 * OnePly;
 constexpr int FutilityMargin = 300, DeepFutilityMargin = 600, HopelessDeficit = 900;
 constexpr int MateThreatMaterial = 200;   // the threatened side extends unless far ahead
 constexpr int ExtensionStep = 8;          // mate threat and pawn push, a full step inside the zone
 constexpr int LateMoveCount = 16, LateMoveReduction = -2 * OnePly;
+constexpr int LateMoveSlack = 100;        // a pawn: no late-move reduction when that far behind alpha
 constexpr int EnPriseCount = 3, EnPriseReduction = 8;
 
 int Material(int side) { return pos.pieceCount[side] - pos.pieceCount[side ^ 8]; }
@@ -206,7 +207,7 @@ int CheckExtension(long replies, bool fullZone, Move incoming) {
 // where it hangs loses two thirds of a ply.
 int Reduce(const Node& node, Move move, int ext, int flags, int searched, int alpha0, int alpha, bool check) {
     const int us = pos.sideToMove ^ 8, them = pos.sideToMove, ply = node.ply;
-    if (searched >= LateMoveCount && Material(us) + 100 > alpha0 && !flags && alpha == alpha0 &&
+    if (searched >= LateMoveCount && Material(us) + LateMoveSlack > alpha0 && !flags && alpha == alpha0 &&
         node.depth > OnePly && Pieces(them) >= 2 && ply >= 2 && !plyStack[ply].extFlags &&
         !plyStack[ply - 2].extFlags)
         return LateMoveReduction;
@@ -331,7 +332,7 @@ int IsRepetition(int ply, int oneIsEnough) {
 bool DrawnAfterMove(int ply) {
     const int fifty = pos.fiftyCount[ply + 1];
     if (fifty >= 4 && IsRepetition(ply + 1, ply + 1 > 2)) return true;
-    if (fifty >= 100) {
+    if (fifty >= FiftyMovePlies) {
         if (!SideToMoveInCheck()) return true;
         MoveEntry* first = plyStack[ply + 1].listBegin;
         return GenerateEvasions(first, ply + 1) != first;
