@@ -7,7 +7,7 @@ uint8_t AttackPatternTable[128];
 namespace {
 
 // Danger of the king's square itself, white's view.
-constexpr int8_t BaseDangerRank8First[64] = {
+constexpr SquareTable BaseDanger = FromDiagram({
     4, 4, 4, 4, 4, 4, 4, 4,
     4, 4, 4, 4, 4, 4, 4, 4,
     4, 4, 4, 4, 4, 4, 4, 4,
@@ -16,8 +16,7 @@ constexpr int8_t BaseDangerRank8First[64] = {
     3, 3, 3, 3, 3, 3, 3, 3,
     2, 1, 1, 1, 1, 1, 1, 2,
     2, 0, 0, 0, 0, 0, 0, 2,
-};
-constexpr auto BaseDanger = SquareOrder(BaseDangerRank8First);
+});
 
 constexpr int ShelterTable[16] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 18};
 
@@ -90,7 +89,7 @@ int KingSafety(int side, const PawnInfo& info) {
     const int enemy = Enemy(side);
     const Square k = pos.kingSquare[SideIndex(side)];
     const int kingRank = RelativeRank(side, k);
-    int danger = BaseDanger.v[RelativeSquare(side, k)];
+    int danger = BaseDanger[RelativeSquare(side, k)];
     Bitboard x = 0;
     for (Bitboard zone = KingAttacks[k]; zone;) {
         const Square z = PopLowest(zone);

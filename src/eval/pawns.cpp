@@ -12,7 +12,7 @@ uint64_t PawnHashProbes = 0, PawnHashHits = 0;
 
 namespace {
 
-constexpr int8_t PawnSquareRank8First[64] = {
+constexpr SquareTable PawnSquareValue = FromDiagram({
      0,  0,  0,   0,   0,  0,  0,  0,
     18, 20, 22,  24,  24, 22, 20, 18,
     15, 18, 20,  22,  22, 20, 18, 15,
@@ -21,8 +21,7 @@ constexpr int8_t PawnSquareRank8First[64] = {
      2,  4,  2,   4,   4,  2,  4,  2,
      2,  2,  4, -16, -16,  4,  2,  2,
      0,  0,  0,   0,   0,  0,  0,  0,
-};
-constexpr auto PawnSquareValue = SquareOrder(PawnSquareRank8First);
+});
 
 constexpr int PassedBonus[8] = {0, 8, 12, 20, 30, 60, 120, 0};
 constexpr int SupportedPasserBonus[8] = {0, 0, 6, 12, 24, 48, 96, 0};
@@ -167,7 +166,7 @@ int PawnStructure(int side, PawnInfo& info) {
         const int file = FileOf(w), rank = RelativeRank(side, w);
         const uint8_t fileBit = uint8_t(1 << file);
 
-        o += PawnSquareValue.v[RelativeSquare(side, w)];
+        o += PawnSquareValue[RelativeSquare(side, w)];
         if (PopCount(enemy & PawnAttackSquares(side, w)) > PopCount(own & PawnDefenceSquares(side, w)))
             o -= AttackedPawnPenalty;
         if (own & FrontSpan(side, w)) {

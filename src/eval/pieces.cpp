@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int8_t OutpostRank8First[64] = {
+constexpr SquareTable Outpost = FromDiagram({
     0, 0, 0,  0,  0, 0, 0, 0,
     0, 0, 4,  8,  8, 4, 0, 0,
     0, 4, 8, 12, 12, 8, 4, 0,
@@ -15,8 +15,7 @@ constexpr int8_t OutpostRank8First[64] = {
     0, 0, 0,  0,  0, 0, 0, 0,
     0, 0, 0,  0,  0, 0, 0, 0,
     0, 0, 0,  0,  0, 0, 0, 0,
-};
-constexpr auto Outpost = SquareOrder(OutpostRank8First);
+});
 
 constexpr int TrappedBishopPenalty = 160, TrappedKnightPenalty = 120, ShutInRookPenalty = 32;
 constexpr int BlockadeBonus = 9;
@@ -121,7 +120,7 @@ int TrappedPieces(int phase) { return TrappedOf(White, phase) - TrappedOf(Black,
 int KnightTerm(int side, Square s) {
     const int enemy = Enemy(side);
     const Bitboard enemyPawns = PawnsOf(enemy);
-    const int c = Outpost.v[RelativeSquare(side, s)];
+    const int c = Outpost[RelativeSquare(side, s)];
     if (c == 0 || (enemyPawns & AttackSpan(side, s))) return 0;
     int term = c;
     const Bitboard defenders = PawnsOf(side) & PawnDefenceSquares(side, s);

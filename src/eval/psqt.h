@@ -1,20 +1,10 @@
 // Piece-square tables of the pieces and the endgame king tables, from white's side, indexed by
 // square (a1 = 0). A black man on s reads the white entry of s ^ 56.
 #pragma once
+#include "sides.h"
 #include <array>
-#include <cstdint>
-
-using SquareTable = std::array<int8_t, 64>;
 
 namespace psqt_detail {
-// The tables below are written as diagrams, eighth rank first; the diagram row of square s is
-// its rank counted from the top, which is s ^ 56.
-constexpr SquareTable FromDiagram(const SquareTable& diagram) {
-    SquareTable t{};
-    for (int s = 0; s < 64; ++s) t[s] = diagram[s ^ 56];
-    return t;
-}
-
 // The wing king tables have three kinds of rank: edge ranks (1, 8), next-to-edge (2, 7), centre.
 constexpr SquareTable FromRankClasses(const std::array<int8_t, 8>& edge,
                                       const std::array<int8_t, 8>& second,
@@ -36,7 +26,7 @@ constexpr SquareTable FileMirror(const SquareTable& t) {
 }
 }  // namespace psqt_detail
 
-inline constexpr SquareTable KnightSquareTable = psqt_detail::FromDiagram({
+inline constexpr SquareTable KnightSquareTable = FromDiagram({
     -12,  -8,  -3,   2,   2,  -3,  -8, -12,
      -8,   4,   5,   5,   5,   4,   4,  -8,
      -4,   6,  10,  16,  16,   6,   6,  -4,
@@ -47,7 +37,7 @@ inline constexpr SquareTable KnightSquareTable = psqt_detail::FromDiagram({
     -12, -10,  -6,  -4,  -4,  -6, -12, -12,
 });
 
-inline constexpr SquareTable BishopSquareTable = psqt_detail::FromDiagram({
+inline constexpr SquareTable BishopSquareTable = FromDiagram({
     -12, -12,  -5,  -4,  -4,  -5, -12, -12,
     -12,  -2,  -1,   0,   0,  -1,  -2, -12,
      -5,  -1,   6,   8,   8,   6,  -1,  -5,
@@ -58,7 +48,7 @@ inline constexpr SquareTable BishopSquareTable = psqt_detail::FromDiagram({
      -6,  -6, -12,  -4,  -4, -12,  -6,  -6,
 });
 
-inline constexpr SquareTable RookSquareTable = psqt_detail::FromDiagram({
+inline constexpr SquareTable RookSquareTable = FromDiagram({
       4,   4,   6,   6,   6,   6,   4,   4,
       4,   5,   6,   8,   8,   6,   5,   4,
       0,   1,   4,   6,   6,   4,   1,   0,
@@ -69,7 +59,7 @@ inline constexpr SquareTable RookSquareTable = psqt_detail::FromDiagram({
       0,   2,   5,   8,   8,   5,   2,   0,
 });
 
-inline constexpr SquareTable QueenSquareTable = psqt_detail::FromDiagram({
+inline constexpr SquareTable QueenSquareTable = FromDiagram({
      -8,  -7,  -6,  -4,  -4,  -6,  -7,  -8,
     -12,  -2,   2,   2,   2,   2,  -2, -12,
      -6,   2,   3,   4,   4,   3,   2,  -6,
@@ -88,7 +78,7 @@ inline constexpr std::array<SquareTable, 8> PieceSquareTable = {
 
 // King centralisation in the endgame. Each table is its own rank mirror, so both kings read it
 // at their own square. The centre table serves pawns on both wings or no pawns at all.
-inline constexpr SquareTable CentreKingTable = psqt_detail::FromDiagram({
+inline constexpr SquareTable CentreKingTable = FromDiagram({
     -24, -16,  -8,  -4,  -4,  -8, -16, -24,
     -12,  -8,   0,   4,   4,   0,  -8, -12,
     -12,  -8,   4,   8,   8,   4,  -8, -12,

@@ -1,6 +1,8 @@
 // One rule written for white serves black through these: ranks mirror by square ^ 56.
 #pragma once
 #include "../board/position.h"
+#include <array>
+#include <cstdint>
 
 inline int SideIndex(int side) { return side >> 3; }
 inline int Enemy(int side) { return side ^ 8; }
@@ -42,10 +44,11 @@ inline int PieceUnits(int side) {
            pos.pieceCount[Bishop | side];
 }
 
-// A table written as printed, eighth rank first, turned into square order.
-template <typename T>
-constexpr auto SquareOrder(const T (&rank8First)[64]) {
-    struct Table { T v[64]; } t{};
-    for (int s = 0; s < 64; ++s) t.v[s] = rank8First[s ^ 56];
+// Square tables are indexed by square (a1 = 0) and written as diagrams, eighth rank first; the
+// diagram row of square s is its rank counted from the top, which is s ^ 56.
+using SquareTable = std::array<int8_t, 64>;
+constexpr SquareTable FromDiagram(const SquareTable& diagram) {
+    SquareTable t{};
+    for (int s = 0; s < 64; ++s) t[s] = diagram[s ^ 56];
     return t;
 }
