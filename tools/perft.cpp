@@ -6,7 +6,6 @@
 // Every move is made and unmade down to the leaves; --bulk counts the legal moves of the last
 // ply without making them. The time taken goes to standard error.
 #include "board/fen.h"
-#include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include <chrono>
@@ -22,14 +21,9 @@ constexpr int MaxDepth = 32;
 MoveEntry lists[MaxDepth + 1][MaxListMoves];
 bool bulk = false;
 
-MoveEntry* LegalMoves(MoveEntry* list, int ply) {
-    if (SideToMoveInCheck()) return GenerateEvasions(list, ply);
-    return GenerateQuiet(GenerateCaptures(list, ply), ply);
-}
-
 uint64_t Perft(int depth, int ply) {
     MoveEntry* const list = lists[ply];
-    MoveEntry* const end = LegalMoves(list, ply);
+    MoveEntry* const end = GenerateLegal(list, ply);
     if (bulk && depth == 1) return uint64_t(end - list);
     uint64_t nodes = 0;
     for (MoveEntry* e = list; e != end; e++) {
@@ -71,7 +65,7 @@ int RunOne(int depth, const char* fen, bool divide) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t total = 0;
     if (divide && depth >= 1) {
-        MoveEntry* const end = LegalMoves(lists[MaxDepth], 0);
+        MoveEntry* const end = GenerateLegal(lists[MaxDepth], 0);
         for (MoveEntry* e = lists[MaxDepth]; e != end; e++) {
             MakeMove(e->move, 0);
             const uint64_t n = depth == 1 ? 1 : Perft(depth - 1, 1);

@@ -18,11 +18,6 @@ constexpr int HistoryDropped = 20;
 
 MoveEntry scratch[MaxListMoves];
 
-MoveEntry* LegalMoves(MoveEntry* list, int ply) {
-    if (SideToMoveInCheck()) return GenerateEvasions(list, ply);
-    return GenerateQuiet(GenerateCaptures(list, ply), ply);
-}
-
 void Record(int index) {
     GameHistory[index] = {pos.hashKey, pos.epSquare[0], pos.fiftyCount[0], pos.castleRights[0], 0};
 }
@@ -48,14 +43,14 @@ bool HasMatingMaterial(int side) {
 }
 
 void RootMoves() {
-    MoveEntry* end = LegalMoves(rootMoves, 0);
+    MoveEntry* end = GenerateLegal(rootMoves, 0);
     rootMoveCount = int(end - rootMoves);
     for (MoveEntry* entry = rootMoves; entry != end; entry++) {
         Move m = entry->move;
         MakeMove(m, 0);
         NoteRootChildKey(pos.hashKey);
         const bool check = SideToMoveInCheck();
-        const bool hasMove = LegalMoves(scratch, 1) != scratch;
+        const bool hasMove = GenerateLegal(scratch, 1) != scratch;
         if (check) m |= hasMove ? GivesCheckFlag : GivesCheckFlag | MatesFlag;
         else if (!hasMove) m |= DrawnFlag;
         if (hasMove && (pos.fiftyCount[1] >= FiftyMovePlies ||

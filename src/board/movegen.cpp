@@ -128,3 +128,8 @@ MoveEntry* GenerateQuiet(MoveEntry* list, int ply) {
 MoveEntry* GenerateEvasions(MoveEntry* list, int ply) {
     return pos.sideToMove == White ? Evasions<White>(list, ply) : Evasions<Black>(list, ply);
 }
+
+MoveEntry* GenerateLegal(MoveEntry* list, int ply) {
+    if (SideToMoveInCheck()) return GenerateEvasions(list, ply);
+    return GenerateQuiet(GenerateCaptures(list, ply), ply);
+}

@@ -12,3 +12,5 @@ MoveEntry* GenerateCapturesPseudo(MoveEntry* list, int ply);
 MoveEntry* GenerateQuiet(MoveEntry* list, int ply);
 // In check: every legal move.
 MoveEntry* GenerateEvasions(MoveEntry* list, int ply);
+// Every legal move: the evasions in check, otherwise the captures followed by the quiet moves.
+MoveEntry* GenerateLegal(MoveEntry* list, int ply);

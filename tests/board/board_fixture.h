@@ -37,8 +37,7 @@ inline std::vector<Move> Moves(MoveEntry* begin, MoveEntry* end) {
 // The legal moves as the engine generates them at a node.
 inline std::vector<Move> LegalMoveList(int ply = 0) {
     MoveEntry list[MaxListMoves];
-    MoveEntry* end = SideToMoveInCheck() ? GenerateEvasions(list, ply)
-                                         : GenerateQuiet(GenerateCaptures(list, ply), ply);
+    MoveEntry* end = GenerateLegal(list, ply);
     return Moves(list, end);
 }
 

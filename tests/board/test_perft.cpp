@@ -5,8 +5,7 @@ namespace {
 
 uint64_t Perft(int depth, int ply, bool bulk) {
     MoveEntry list[MaxListMoves];
-    MoveEntry* end = SideToMoveInCheck() ? GenerateEvasions(list, ply)
-                                         : GenerateQuiet(GenerateCaptures(list, ply), ply);
+    MoveEntry* end = GenerateLegal(list, ply);
     if (depth == 1 && bulk) return uint64_t(end - list);
     uint64_t nodes = 0;
     for (MoveEntry* e = list; e != end; e++) {
