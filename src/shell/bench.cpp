@@ -26,8 +26,6 @@ constexpr BenchPosition BenchPositions[] = {
     {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 9},
 };
 
-constexpr int NoDepthLimit = 999;
-
 // Whole nodes per second; 0 when no time could be measured at all.
 int NodesPerSecond(uint32_t nodes, double seconds) {
     if (seconds <= 0.0) return 0;

@@ -50,7 +50,6 @@ constexpr int MsgGameOver = 0, MsgBlackResigns = 3, MsgWhiteResigns = 4, MsgInva
 constexpr int PostOn = 3, PostOff = 0;
 constexpr int StyleAggressive = 32, StyleNormal = 64, StyleConservative = 96;
 constexpr int ResignScore = -600, ResignMaterialDeficit = 500;
-constexpr int BenchSecondsPerMove = 2;
 constexpr const char* MateFoundText = "--> Shortest mate found!... ";
 
 enum class Next { Full, Prompt, Leave };
@@ -241,7 +240,7 @@ Next RunCommand(int command, char* arg) {
     case CmdBench:
         RunBenchmark();
         WaitForEnter();
-        SetSecondsPerMove(TimeControl, BenchSecondsPerMove);
+        SetSecondsPerMove(TimeControl, DefaultSecondsPerMove);   // the bench's fixed depths are gone
         return Next::Full;
     default: return Next::Prompt;   // accepted or ignored
     }

@@ -13,13 +13,12 @@
 #include "shell/output.h"
 #include "shell/settings.h"
 
-TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 999,
-                                 0, 0, 0};
+TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, DefaultSecondsPerMove, 0, 0,
+                                 NoDepthLimit, 0, 0, 0};
 int FirstClockEvent = 0;
 
 namespace {
 
-constexpr int NoDepthLimit = 999;
 constexpr int MinSoftMs = 150, MinHardMs = 300;
 constexpr int ExactTimeMarginMs = 150;
 constexpr int32_t MaxSeconds = MaxClockMs / 1000;
@@ -134,7 +133,7 @@ void SetLevel(TimeControlRecord& tc, const char* text) {
     tc.incrementSeconds = Clamp(fields[2], 0, MaxSeconds);
     if (minutes == 0 && tc.incrementSeconds == 0) {
         tc.mode = AverageTimeMode;
-        tc.secondsPerMove = 2;
+        tc.secondsPerMove = DefaultSecondsPerMove;
         tc.periodSeconds = 0;
         return;
     }

@@ -18,6 +18,9 @@ constexpr int FixedDepthMode = 1, AverageTimeMode = 2, ExactTimeMode = 3, Increm
               PeriodMode = 5;
 constexpr int NoClockRunning = 0, EngineClockRunning = 1, OpponentClockRunning = 2;
 
+constexpr int DefaultSecondsPerMove = 2;   // also what a level without base time or increment gives
+constexpr int NoDepthLimit = 999;
+
 // Largest figure the 32-bit millisecond clock is given; larger values are clamped to it.
 constexpr int32_t MaxClockMs = 2000000000;
 
