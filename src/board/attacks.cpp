@@ -29,13 +29,8 @@ void UpdatePins() {
     Bitboard candidates = QueenAttacksFrom(k) & pos.pieceBB[us];
     while (candidates) {
         const Square m = PopLowest(candidates);
-        Bitboard pinner;
-        switch (Direction[k][m]) {
-            case 1: case -1: pinner = RankLookup(m) & orthogonalSliders; break;
-            case 8: case -8: pinner = FileLookup(m) & orthogonalSliders; break;
-            case 7: case -7: pinner = DiagA8H1Lookup(m) & diagonalSliders; break;
-            default: pinner = DiagA1H8Lookup(m) & diagonalSliders; break;
-        }
+        const int d = Direction[k][m];
+        const Bitboard pinner = LineLookup(m, d) & (IsOrthogonalDirection(d) ? orthogonalSliders : diagonalSliders);
         if (!pinner) continue;
         const Square p = LowestSquare(pinner);
         pinnedSet |= SquareBit[m];

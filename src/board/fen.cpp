@@ -187,12 +187,7 @@ bool EnPassantImpossible() {
     if (d == 0 || (Between[k][s] & Occupancy())) return false;
     const Bitboard diagonal = pos.pieceBB[4] & pos.pieceBB[them];
     const Bitboard orthogonal = pos.pieceBB[12] & pos.pieceBB[them];
-    switch (d) {
-        case 1: case -1: return (RankLookup(s) & orthogonal) != 0;
-        case 8: case -8: return (FileLookup(s) & orthogonal) != 0;
-        case 9: case -9: return (DiagA1H8Lookup(s) & diagonal) != 0;
-        default: return (DiagA8H1Lookup(s) & diagonal) != 0;
-    }
+    return (LineLookup(s, d) & (IsOrthogonalDirection(d) ? orthogonal : diagonal)) != 0;
 }
 
 int Setup(const char* text) {

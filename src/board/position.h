@@ -44,6 +44,20 @@ inline Bitboard BishopAttacksFrom(Square s) { return DiagA1H8Lookup(s) | DiagA8H
 inline Bitboard RookAttacksFrom(Square s) { return RankLookup(s) | FileLookup(s); }
 inline Bitboard QueenAttacksFrom(Square s) { return BishopAttacksFrom(s) | RookAttacksFrom(s); }
 
+// Directions are square differences: +-1 along a rank, +-8 along a file, +-9 and +-7 along the
+// two diagonals.
+constexpr bool IsOrthogonalDirection(int d) { return d == 1 || d == -1 || d == 8 || d == -8; }
+
+// What a slider on s sees along the line of direction d, both ways.
+inline Bitboard LineLookup(Square s, int d) {
+    switch (d) {
+        case 1: case -1: return RankLookup(s);
+        case 8: case -8: return FileLookup(s);
+        case 7: case -7: return DiagA8H1Lookup(s);
+        default: return DiagA1H8Lookup(s);
+    }
+}
+
 // Toggles a square in the three rotated occupancies.
 inline void ToggleRotated(Square s) {
     pos.occRot90 ^= Rot90Bit[s];
