@@ -25,7 +25,8 @@ void UpdatePins() {
     const int us = pos.sideToMove, them = us ^ 8;
     const Square k = pos.kingSquare[KingIndex(us)];
     const Bitboard enemy = pos.pieceBB[them];
-    const Bitboard diagonalSliders = pos.pieceBB[4] & enemy, orthogonalSliders = pos.pieceBB[12] & enemy;
+    const Bitboard diagonalSliders = pos.pieceBB[DiagonalSlot] & enemy;
+    const Bitboard orthogonalSliders = pos.pieceBB[OrthogonalSlot] & enemy;
     Bitboard candidates = QueenAttacksFrom(k) & pos.pieceBB[us];
     while (candidates) {
         const Square m = PopLowest(candidates);

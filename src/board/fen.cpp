@@ -168,8 +168,8 @@ void Rebuild() {
         AddPiece(code, s);
         if (TypeOf(code) == King) pos.kingSquare[KingIndex(ColourOf(code))] = s;
     }
-    pos.pieceCount[4]--;
-    pos.pieceCount[12]--;
+    pos.pieceCount[White + PiecesSlot]--;   // AddPiece counted the kings as pieces
+    pos.pieceCount[Black + PiecesSlot]--;
     pos.hashKey ^= CastleEpKey[pos.castleRights[0]] ^ CastleEpKey[pos.epSquare[0]];
     if (pos.sideToMove == Black) pos.hashKey ^= SideKey();
 }
@@ -185,8 +185,8 @@ bool EnPassantImpossible() {
     const Square s = us == White ? ep - 8 : ep + 8;
     const int d = Direction[k][s];
     if (d == 0 || (Between[k][s] & Occupancy())) return false;
-    const Bitboard diagonal = pos.pieceBB[4] & pos.pieceBB[them];
-    const Bitboard orthogonal = pos.pieceBB[12] & pos.pieceBB[them];
+    const Bitboard diagonal = pos.pieceBB[DiagonalSlot] & pos.pieceBB[them];
+    const Bitboard orthogonal = pos.pieceBB[OrthogonalSlot] & pos.pieceBB[them];
     return (LineLookup(s, d) & (IsOrthogonalDirection(d) ? orthogonal : diagonal)) != 0;
 }
 

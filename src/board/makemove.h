@@ -20,8 +20,8 @@ inline void MoveMan(int code, Square from, Square to) {
     pos.board[to] = code;
     pos.pieceBB[code] ^= fromTo;
     pos.pieceBB[ColourOf(code)] ^= fromTo;
-    if (IsDiagonalSlider(code)) pos.pieceBB[4] ^= fromTo;
-    if (IsOrthogonalSlider(code)) pos.pieceBB[12] ^= fromTo;
+    if (IsDiagonalSlider(code)) pos.pieceBB[DiagonalSlot] ^= fromTo;
+    if (IsOrthogonalSlider(code)) pos.pieceBB[OrthogonalSlot] ^= fromTo;
     ToggleRotated(from);
     ToggleRotated(to);
     const uint64_t keys = ZobristKeys[code][from] ^ ZobristKeys[code][to];

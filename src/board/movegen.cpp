@@ -18,7 +18,7 @@ template <int Us> MoveEntry* AddEnPassant(MoveEntry* list, Square ep, Bitboard p
     const Square c = Us == White ? ep - 8 : ep + 8;
     const Square k = pos.kingSquare[KingIndex(Us)];
     const Bitboard occ = Occupancy();
-    const Bitboard rankSliders = pos.pieceBB[12] & pos.pieceBB[them] & RankMask[RankOf(c)];
+    const Bitboard rankSliders = pos.pieceBB[OrthogonalSlot] & pos.pieceBB[them] & RankMask[RankOf(c)];
     const bool onKingRank = RankOf(c) == RankOf(k);
     Bitboard capturers = (Us == White ? BlackPawnAttacks[ep] : WhitePawnAttacks[ep]) & pos.pieceBB[Us + Pawn];
     while (capturers) {

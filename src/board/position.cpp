@@ -50,12 +50,12 @@ bool PositionIsConsistent(int ply) {
         const Bitboard bit = SquareBit[s];
         pieceBB[code] |= bit;
         pieceBB[ColourOf(code)] |= bit;
-        if (IsDiagonalSlider(code)) pieceBB[4] |= bit;
-        if (IsOrthogonalSlider(code)) pieceBB[12] |= bit;
+        if (IsDiagonalSlider(code)) pieceBB[DiagonalSlot] |= bit;
+        if (IsOrthogonalSlider(code)) pieceBB[OrthogonalSlot] |= bit;
         rot90 |= Rot90Bit[s], a1h8 |= DiagA1H8Bit[s], a8h1 |= DiagA8H1Bit[s];
         pieceCount[code]++;
         pieceCount[ColourOf(code)] += MaterialValue[code];
-        if (TypeOf(code) != Pawn && TypeOf(code) != King) pieceCount[ColourOf(code) + 4]++;
+        if (TypeOf(code) != Pawn && TypeOf(code) != King) pieceCount[ColourOf(code) + PiecesSlot]++;
         if (TypeOf(code) == King) kingSquare[KingIndex(ColourOf(code))] = s;
         balance += PieceValues[code];
         men++;

@@ -2,6 +2,10 @@
 #pragma once
 #include "tables.h"
 
+// The slots of pieceBB and pieceCount that no piece code uses.
+constexpr int DiagonalSlot = 4, OrthogonalSlot = 12;   // pieceBB: sliders of both colours
+constexpr int PiecesSlot = 4;                          // pieceCount[colour + PiecesSlot]: men other than pawns and king
+
 struct Position {
     int32_t board[64];
     Bitboard pieceBB[16];      // by code; slot 0/8 all white/black men, 4 diagonal and 12 orthogonal sliders
@@ -75,8 +79,8 @@ inline void ToggleMan(int code, Square s) {
     ToggleRotated(s);
     pos.hashKey ^= ZobristKeys[code][s];
     if (TypeOf(code) == Pawn) pos.pawnKey ^= ZobristKeys[code][s];
-    if (IsDiagonalSlider(code)) pos.pieceBB[4] ^= bit;
-    if (IsOrthogonalSlider(code)) pos.pieceBB[12] ^= bit;
+    if (IsDiagonalSlider(code)) pos.pieceBB[DiagonalSlot] ^= bit;
+    if (IsOrthogonalSlider(code)) pos.pieceBB[OrthogonalSlot] ^= bit;
 }
 
 // Places a man on an empty square, updating every representation.
@@ -87,7 +91,7 @@ inline void AddPiece(int code, Square s) {
     pos.materialBalance += PieceValues[code];
     pos.pieceCount[code]++;
     pos.pieceCount[ColourOf(code)] += MaterialValue[code];
-    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + 4]++;
+    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + PiecesSlot]++;
 }
 
 // Takes a man from its square: the exact reverse of AddPiece.
@@ -98,5 +102,5 @@ inline void RemovePiece(int code, Square s) {
     pos.materialBalance -= PieceValues[code];
     pos.pieceCount[code]--;
     pos.pieceCount[ColourOf(code)] -= MaterialValue[code];
-    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + 4]--;
+    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + PiecesSlot]--;
 }

@@ -48,7 +48,8 @@ template <int Us> MoveEntry* QuietChecks(MoveEntry* list) {
     const Square enemyKing = pos.kingSquare[KingIndex(Us ^ 8)];
     const Bitboard own = pos.pieceBB[Us], empty = ~Occupancy();
     const Bitboard x = BishopAttacksFrom(enemyKing), y = RookAttacksFrom(enemyKing);
-    const Bitboard ownDiagonal = pos.pieceBB[4] & own, ownOrthogonal = pos.pieceBB[12] & own;
+    const Bitboard ownDiagonal = pos.pieceBB[DiagonalSlot] & own;
+    const Bitboard ownOrthogonal = pos.pieceBB[OrthogonalSlot] & own;
     Bitboard knights = pos.pieceBB[Us + Knight], diagonal = ownDiagonal, orthogonal = ownOrthogonal;
 
     MoveEntry* const begin = list;

@@ -29,7 +29,7 @@ constexpr int LateMoveSlack = 100;        // a pawn: no late-move reduction when
 constexpr int EnPriseCount = 3, EnPriseReduction = 8;
 
 int Material(int side) { return pos.pieceCount[side] - pos.pieceCount[side ^ 8]; }
-int Pieces(int side) { return pos.pieceCount[side + 4]; }
+int Pieces(int side) { return pos.pieceCount[side + PiecesSlot]; }
 
 // After a null move: does the opponent have a capture that wins at least `margin`?
 bool OpponentThreatens(int margin, int ply) {

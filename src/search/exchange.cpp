@@ -34,7 +34,7 @@ Bitboard SquareAttackers(Square s) {
     const Bitboard* bb = pos.pieceBB;
     return (WhitePawnAttacks[s] & bb[Black + Pawn]) | (BlackPawnAttacks[s] & bb[White + Pawn]) |
            (KnightAttacks[s] & (bb[White + Knight] | bb[Black + Knight])) |
-           (BishopAttacksFrom(s) & bb[4]) | (RookAttacksFrom(s) & bb[12]) |
+           (BishopAttacksFrom(s) & bb[DiagonalSlot]) | (RookAttacksFrom(s) & bb[OrthogonalSlot]) |
            (KingAttacks[s] & (bb[White + King] | bb[Black + King]));
 }
 
