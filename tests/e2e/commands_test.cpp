@@ -12,13 +12,7 @@
 
 namespace {
 
-const std::string XboardFeatures =
-    "feature done=0\n"
-    "feature ping=1 setboard=1 time=1 variants=normal,nocastle\n"
-    "feature sigint=0 sigterm=0 colors=0\n"
-    "feature analyze=1 reuse=0\n"
-    "feature myname=\"Kolva v1.9.1 QX\"\n"
-    "feature done=1\n";
+using e2e::XboardFeatures;
 
 std::string Join(const std::vector<std::string>& lines) {
     std::string text;

@@ -183,11 +183,7 @@ Result Run(const std::string& input, const std::string& ini, int timeoutSeconds)
 std::string Greeting(int hashMegabytes) {
     return "\nKolva v1.9.1 QX, a chess engine for the console and xboard\n"
            "Bitboards, alpha-beta, an opening book; English, Espa\xf1ol, Deutsch\n"
-           "mem ok.  " + std::to_string(hashMegabytes) + " mb hash.\n"
-           "\nfeature setboard=1 time=1"
-           "\nfeature variants=\"normal,nocastle\""
-           "\nfeature sigint=0 sigterm=0 colors=0"
-           "\nfeature reuse=0 analyze=1 done=1\n"
+           "mem ok.  " + std::to_string(hashMegabytes) + " mb hash.\n" + GreetingFeatures +
            "\n       1. English\n       2. Espa\xf1ol\n       3. Deutsch\n"
            "\n      >";
 }

@@ -13,13 +13,7 @@
 
 namespace {
 
-const std::string XboardFeatures =
-    "feature done=0\n"
-    "feature ping=1 setboard=1 time=1 variants=normal,nocastle\n"
-    "feature sigint=0 sigterm=0 colors=0\n"
-    "feature analyze=1 reuse=0\n"
-    "feature myname=\"Kolva v1.9.1 QX\"\n"
-    "feature done=1\n";
+using e2e::XboardFeatures;
 
 const std::string EnglishHelp =
     "Enter moves in algebraic notation, ie e4, Nf3, O-O\n"
@@ -195,11 +189,8 @@ TEST(ConsoleHelp, LongestMessageIsWrittenWhole) {
 // The log file.
 
 const std::string LogHeader = "**** kolva.log   ****\n";
-const std::string LoggedGreeting =
-    "\nfeature setboard=1 time=1"
-    "\nfeature variants=\"normal,nocastle\""
-    "\nfeature sigint=0 sigterm=0 colors=0"
-    "\nfeature reuse=0 analyze=1 done=1\n";
+// Of the greeting only the feature lines are logged: banner and menu go to the terminal alone.
+const std::string LoggedGreeting = e2e::GreetingFeatures;
 
 std::string XboardSessionLog(int status) {
     return LogHeader + LoggedGreeting + "[input]xboard\n[input]protover 2\n" + XboardFeatures + "[input]quit\n" +
