@@ -218,6 +218,28 @@ int Reduce(const Node& node, Move move, int ext, int flags, int searched, int al
     return ext;
 }
 
+// The move made at the node's ply checkmates: the node's result, stored and, inside the window,
+// the move alone as its principal variation.
+int MateByMove(const Node& node, int alpha, Move move) {
+    const int ply = node.ply, score = MateScore - ply;
+    StoreTT(ply, node.depth, BoundExact, node.mateThreat, score, move);
+    if (alpha < score && score < node.beta) {
+        pvLength[ply] = ply + 1;
+        pvTable[ply][ply] = move;
+    }
+    return score;
+}
+
+// The search of a move already made, in the node's current window (a null window after the
+// first move); a move that beats alpha there is searched again in the full window, a deeply
+// reduced one then only one ply shallower.
+int SearchMove(int alpha, int beta, int window, int ply, int depth, int ext, int searched) {
+    const int score = SearchChild(alpha, window, ply, depth + ext);
+    if (score > alpha && searched >= 2 && (score < beta || ext < -OnePly) && !abortSearch)
+        return SearchChild(alpha, beta, ply, depth + (ext < -OnePly ? -OnePly : ext));
+    return score;
+}
+
 // The move loop and the node's result.
 int SearchMoves(Node& node, int futility) {
     const int ply = node.ply, beta = node.beta, depth = node.depth;
@@ -248,33 +270,19 @@ int SearchMoves(Node& node, int futility) {
                 pruned = 1;
                 continue;
             }
-            int ext, flags = 0;
             if (check) {
                 child.listEnd = GenerateEvasions(child.listBegin, ply + 1);
                 if (child.listEnd == child.listBegin) {
                     UnmakeMove(move, ply);
-                    score = MateScore - ply;
-                    StoreTT(ply, depth, BoundExact, node.mateThreat, score, move);
-                    if (alpha < score && score < beta) {
-                        pvLength[ply] = ply + 1;
-                        pvTable[ply][ply] = move;
-                    }
-                    return score;
+                    return MateByMove(node, alpha, move);
                 }
-                ext = CheckExtension(child.listEnd - child.listBegin, fullZone, incoming);
-            } else {
-                ext = QuietExtension(node, move, flags, fullZone);
             }
+            int flags = 0;
+            int ext = check ? CheckExtension(child.listEnd - child.listBegin, fullZone, incoming)
+                            : QuietExtension(node, move, flags, fullZone);
             ext = Reduce(node, move, ext, flags, searched, alpha0, alpha, check);
             child.extFlags = flags;
-            score = SearchChild(alpha, window, ply, depth + ext);
-            if (score > alpha && searched >= 2 && (score < beta || ext < -OnePly)) {
-                if (abortSearch) {
-                    UnmakeMove(move, ply);
-                    return 0;
-                }
-                score = SearchChild(alpha, beta, ply, depth + (ext < -OnePly ? -OnePly : ext));
-            }
+            score = SearchMove(alpha, beta, window, ply, depth, ext, searched);
         }
         UnmakeMove(move, ply);
         if (abortSearch) return 0;
