@@ -72,11 +72,10 @@ void BookMoveText(uint16_t m, char* text) {
 
 }  // namespace
 
-void SeedBook() { srand(unsigned(time(nullptr))); }
-
 namespace {
-// The choice is seeded before the entry point, so every start of the program draws afresh.
-const bool seededAtStartUp = (SeedBook(), true);
+// The choice is seeded from the clock before the entry point, so every start of the program
+// draws afresh.
+const bool seededAtStartUp = (srand(unsigned(time(nullptr))), true);
 }  // namespace
 
 Move BookMove() {

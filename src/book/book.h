@@ -4,5 +4,4 @@
 
 extern unsigned char BookEnabled;
 
-void SeedBook();     // seeds the book's random choice from the clock; runs once before main
-Move BookMove();     // a book move for the game position, or 0
+Move BookMove();   // a book move for the game position, or 0
