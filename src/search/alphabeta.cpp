@@ -349,13 +349,7 @@ bool DrawnAfterMove(int ply) {
 }
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed) {
-    ++nodeCount;
-    pvLength[ply] = ply;
-    if (ply >= MaxSearchPly || MoveStackExhausted(ply)) {
-        abortSearch = 1;
-        return 0;
-    }
-    if (PollClock()) return 0;
+    if (!EnterNode(ply) || PollClock()) return 0;
     Node node{alpha, beta, ply, depth, nullAllowed};
     node.material = Material(pos.sideToMove);
     node.reduction = depth > nullMoveDepth ? NullReductionDeep : NullReductionShallow;

@@ -111,17 +111,6 @@ int SearchList(int& alpha, int beta, int ply, int checkPlies, bool allCheck, int
     return Continue;
 }
 
-// Common entry of both functions: false when the node must stop at once (result 0).
-bool EnterNode(int ply) {
-    ++nodeCount;
-    pvLength[ply] = ply;
-    if (ply >= MaxSearchPly || MoveStackExhausted(ply)) {
-        abortSearch = 1;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int Quiesce(int alpha, int beta, int ply, int checkPlies) {

@@ -2,6 +2,7 @@
 // principal variation, history, and the results of the last search.
 #pragma once
 #include "../board/types.h"
+#include "interrupt.h"
 
 constexpr int StageStart = 0, StageHashMove = 1, StageCaptures = 2, StageRemaining = 999;
 constexpr int RecaptureFlag = 8, PawnPushFlag = 16;
@@ -42,6 +43,18 @@ extern int iterationDepth;   // nominal depth of the last iteration started
 // off the end of the move stack, so the search treats it like the ply limit.
 inline bool MoveStackExhausted(int ply) {
     return plyStack[ply].listBegin > moveStack + (MoveStackEntries - 2 * MaxListMoves);
+}
+
+// Common entry of every search node: counts it and starts its principal variation empty. False
+// when the node lies beyond the ply limit or the move stack; the search is then stopped.
+inline bool EnterNode(int ply) {
+    ++nodeCount;
+    pvLength[ply] = ply;
+    if (ply >= MaxSearchPly || MoveStackExhausted(ply)) {
+        abortSearch = 1;
+        return false;
+    }
+    return true;
 }
 
 // Forgets the hash moves and killers of every ply.
