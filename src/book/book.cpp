@@ -14,6 +14,7 @@ unsigned char BookEnabled = 0;
 namespace {
 
 constexpr int WeightScale = 100;   // weights are percentages of one draw
+constexpr uint16_t BothSquaresRankMirror = 56 | 56 << 6;   // square ^ 56 on from and to
 
 struct OpeningBook {
     uint16_t moves[BookSlots];
@@ -39,7 +40,7 @@ bool LookUp(const BookPosition& position) {
     const BookRecord& r = CurrentBookTable()[record];
     for (int i = 0; i < BookSlots && r.moves[i] != 0; ++i) {
         uint16_t m = r.moves[i];
-        if (lastLookup.flipped) m ^= 56 | 56 << 6;
+        if (lastLookup.flipped) m ^= BothSquaresRankMirror;
         lastLookup.moves[i] = m;
         lastLookup.weights[i] = r.weights[i];
         lastLookup.count = i + 1;
