@@ -61,13 +61,19 @@ bool CheckerEnPrise(Move m) {
     return IsEnPrise(TypeOf(MovePiece(m)), pos.sideToMove, attackers);
 }
 
-MoveEntry* KeepSafeChecks(MoveEntry* first, MoveEntry* last) {
+// Keeps the moves of [first, last) that pass `keep`, each dropped one replaced by the last;
+// returns the new end.
+template <class Keep> MoveEntry* KeepOnly(MoveEntry* first, MoveEntry* last, Keep keep) {
     for (MoveEntry* p = first; p < last;) {
-        if ((p->move & MatesFlag) || !CheckerEnPrise(p->move)) ++p;
+        if (keep(p->move)) ++p;
         else *p = *--last;
     }
     return last;
 }
+
+// A mating check is worth trying even when its piece hangs.
+bool SafeCheck(Move m) { return (m & MatesFlag) || !CheckerEnPrise(m); }
+bool CaptureOrPromotion(Move m) { return (m & CaptureOrPromotionMask) != 0; }
 
 constexpr int Continue = 1, Cutoff = 2, Mate = 3, Aborted = 4;
 
@@ -119,18 +125,13 @@ int Quiesce(int alpha, int beta, int ply, int checkPlies) {
     if (StandPat(alpha, beta, ply, delta, result)) return result;
     PlyState& ps = plyStack[ply];
     if (ps.inCheck) {
-        MoveEntry* last = ps.listEnd;
-        for (MoveEntry* p = ps.listBegin; p < last;) {
-            if (p->move & CaptureOrPromotionMask) ++p;
-            else *p = *--last;
-        }
-        ps.listEnd = last;
+        ps.listEnd = KeepOnly(ps.listBegin, ps.listEnd, CaptureOrPromotion);
     } else {
         ps.listEnd = FilterCaptures(ps.listBegin, GenerateCaptures(ps.listBegin, ply), delta);
     }
     int outcome = SearchList(alpha, beta, ply, checkPlies, false, result);
     if (outcome == Continue && checkPlies >= 1 && !ps.inCheck) {
-        ps.listEnd = KeepSafeChecks(ps.listBegin, GenerateQuietChecks(ps.listBegin, ply));
+        ps.listEnd = KeepOnly(ps.listBegin, GenerateQuietChecks(ps.listBegin, ply), SafeCheck);
         outcome = SearchList(alpha, beta, ply, checkPlies, true, result);
     }
     if (outcome == Aborted) return 0;
