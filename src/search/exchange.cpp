@@ -45,8 +45,7 @@ Bitboard XrayBehind(Square target, Square vacated) {
     // The nearest man beyond: lowest square going up the board, highest going down.
     const Square s = step > 0 ? LowestSquare(beyond) : 63 - __builtin_clzll(beyond);
     const int code = pos.board[s];
-    const bool diagonal = step == 7 || step == -7 || step == 9 || step == -9;
-    const bool slides = diagonal ? IsDiagonalSlider(code) : IsOrthogonalSlider(code);
+    const bool slides = IsOrthogonalDirection(step) ? IsOrthogonalSlider(code) : IsDiagonalSlider(code);
     return slides ? SquareBit[s] : 0;
 }
 
