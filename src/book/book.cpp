@@ -38,12 +38,10 @@ bool LookUp(const BookPosition& position) {
     lastLookup.count = 0;
     if (record == 0) return false;
     const BookRecord& r = CurrentBookTable()[record];
-    for (int i = 0; i < BookSlots && r.moves[i] != 0; ++i) {
-        uint16_t m = r.moves[i];
-        if (lastLookup.flipped) m ^= BothSquaresRankMirror;
-        lastLookup.moves[i] = m;
+    lastLookup.count = RecordMoveCount(r);
+    for (int i = 0; i < lastLookup.count; ++i) {
+        lastLookup.moves[i] = lastLookup.flipped ? uint16_t(r.moves[i] ^ BothSquaresRankMirror) : r.moves[i];
         lastLookup.weights[i] = r.weights[i];
-        lastLookup.count = i + 1;
     }
     return true;
 }

@@ -151,8 +151,9 @@ bool CompileBook(const std::string& source, CompiledBook& out) {
     out.records.push_back(header);
     for (const auto& [key, entry] : entries) {
         out.records.push_back(entry.record);
-        int count = 0, sum = 0;
-        while (count < BookSlots && entry.record.moves[count] != 0) sum += entry.record.weights[count++];
+        const int count = RecordMoveCount(entry.record);
+        int sum = 0;
+        for (int i = 0; i < count; ++i) sum += entry.record.weights[i];
         ++out.byMoveCount[count];
         out.summingTo90 += sum == RoomForSearch;
     }
@@ -166,8 +167,7 @@ std::string BookDataSource(const CompiledBook& book) {
         "extern constexpr BookRecord BookData[] = {\n";
     char buffer[64];
     for (const BookRecord& r : book.records) {
-        int count = 0;
-        while (count < BookSlots && r.moves[count] != 0) ++count;
+        const int count = RecordMoveCount(r);
         bool header = &r == &book.records.front();
         std::snprintf(buffer, sizeof buffer, header ? "    {%llu, {" : "    {0x%016llXull, {",
                       static_cast<unsigned long long>(r.key));

@@ -15,6 +15,13 @@ struct BookRecord {
 
 extern const BookRecord BookData[];
 
+// The moves stored in a record: those before the first empty slot.
+constexpr int RecordMoveCount(const BookRecord& r) {
+    int count = 0;
+    while (count < BookSlots && r.moves[count] != 0) ++count;
+    return count;
+}
+
 // Book piece codes: 1 pawn, 2 knight, 3 bishop, 4 rook, 5 queen, 6 king, 7 rook that still
 // has its castling right; black adds 8.
 constexpr int BookCastlingRook = 7;
