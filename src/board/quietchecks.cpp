@@ -15,16 +15,9 @@ struct LineView {
 
 // The line from a man toward the enemy king, looking away from the king.
 LineView Behind(Square m, int toward, Bitboard ownDiagonal, Bitboard ownOrthogonal) {
-    switch (toward) {
-        case 1: return {RankLookup(m) & RayWest[m] & ownOrthogonal, RayEast[m] | RayWest[m]};
-        case -1: return {RankLookup(m) & RayEast[m] & ownOrthogonal, RayEast[m] | RayWest[m]};
-        case 8: return {FileLookup(m) & RaySouth[m] & ownOrthogonal, RayNorth[m] | RaySouth[m]};
-        case -8: return {FileLookup(m) & RayNorth[m] & ownOrthogonal, RayNorth[m] | RaySouth[m]};
-        case 7: return {DiagA8H1Lookup(m) & RaySouthEast[m] & ownDiagonal, RayNorthWest[m] | RaySouthEast[m]};
-        case -7: return {DiagA8H1Lookup(m) & RayNorthWest[m] & ownDiagonal, RayNorthWest[m] | RaySouthEast[m]};
-        case 9: return {DiagA1H8Lookup(m) & RaySouthWest[m] & ownDiagonal, RayNorthEast[m] | RaySouthWest[m]};
-        default: return {DiagA1H8Lookup(m) & RayNorthEast[m] & ownDiagonal, RayNorthEast[m] | RaySouthWest[m]};
-    }
+    const Bitboard away = RayToward(m, -toward);
+    const Bitboard sliders = IsOrthogonalDirection(toward) ? ownOrthogonal : ownDiagonal;
+    return {LineLookup(m, toward) & away & sliders, away | RayToward(m, toward)};
 }
 
 // The single step, and from the starting rank the double step, of one pawn.

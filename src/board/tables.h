@@ -32,6 +32,21 @@ void ReleaseBoardTables();
 void InitBoardTables();
 void InitPawnSideInfo();
 
+// The squares beyond s in direction d (+-1, +-7, +-8, +-9); none for any other d.
+inline Bitboard RayToward(Square s, int d) {
+    switch (d) {
+        case 8: return RayNorth[s];
+        case -8: return RaySouth[s];
+        case 1: return RayEast[s];
+        case -1: return RayWest[s];
+        case 9: return RayNorthEast[s];
+        case 7: return RayNorthWest[s];
+        case -7: return RaySouthEast[s];
+        case -9: return RaySouthWest[s];
+        default: return 0;
+    }
+}
+
 constexpr int RankOf(Square s) { return s >> 3; }
 constexpr int FileOf(Square s) { return s & 7; }
 

@@ -13,21 +13,6 @@ constexpr int MaxExchangeSteps = 40;     // at most 32 men take part
 // Attacker types from the least valuable up.
 constexpr int CheapestFirst[6] = {Pawn, Knight, Bishop, Rook, Queen, King};
 
-// The squares beyond `from` seen from `target`, in the direction from target to from.
-Bitboard RayBeyond(Square from, int step) {
-    switch (step) {
-        case 8: return RayNorth[from];
-        case -8: return RaySouth[from];
-        case 1: return RayEast[from];
-        case -1: return RayWest[from];
-        case 9: return RayNorthEast[from];
-        case 7: return RayNorthWest[from];
-        case -7: return RaySouthEast[from];
-        case -9: return RaySouthWest[from];
-        default: return 0;
-    }
-}
-
 }  // namespace
 
 Bitboard SquareAttackers(Square s) {
@@ -40,7 +25,7 @@ Bitboard SquareAttackers(Square s) {
 
 Bitboard XrayBehind(Square target, Square vacated) {
     const int step = Direction[target][vacated];
-    const Bitboard beyond = RayBeyond(vacated, step) & Occupancy();
+    const Bitboard beyond = RayToward(vacated, step) & Occupancy();
     if (!beyond) return 0;
     // The nearest man beyond: lowest square going up the board, highest going down.
     const Square s = step > 0 ? LowestSquare(beyond) : 63 - __builtin_clzll(beyond);
