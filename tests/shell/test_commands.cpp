@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "board/fen.h"
@@ -18,6 +16,8 @@
 #include "shell/messages.h"
 #include "shell/output.h"
 #include "shell/timecontrol.h"
+
+#include "capture.h"
 
 namespace {
 
@@ -43,26 +43,15 @@ protected:
     }
     // Runs the loop on the lines (a "quit" is added) and returns what it wrote.
     static std::string Run(const std::string& lines) {
-        char inputName[] = "/tmp/kolva-commands-in-XXXXXX", outputName[] = "/tmp/kolva-commands-out-XXXXXX";
-        int in = mkstemp(inputName), out = mkstemp(outputName);
+        char inputName[] = "/tmp/kolva-commands-in-XXXXXX";
+        int in = mkstemp(inputName);
         std::string text = lines + "quit\n";
         EXPECT_EQ(write(in, text.data(), text.size()), ssize_t(text.size()));
         close(in);
         EXPECT_NE(std::freopen(inputName, "r", stdin), nullptr);
-        std::fflush(stdout);
-        int savedOut = dup(1);
-        dup2(out, 1);
-        CommandLoop();
-        std::fflush(stdout);
-        dup2(savedOut, 1);
-        close(savedOut);
-        close(out);
-        std::ifstream file(outputName);
-        std::stringstream written;
-        written << file.rdbuf();
+        std::string written = CaptureOutput(CommandLoop);
         unlink(inputName);
-        unlink(outputName);
-        return written.str();
+        return written;
     }
 
 private:

@@ -11,24 +11,9 @@
 #include "shell/display.h"
 #include "shell/output.h"
 
-namespace {
+#include "capture.h"
 
-// Runs the function with standard output sent to a temporary file and returns what it wrote.
-std::string CaptureOutput(void (*function)()) {
-    fflush(stdout);
-    FILE* capture = tmpfile();
-    const int saved = dup(STDOUT_FILENO);
-    dup2(fileno(capture), STDOUT_FILENO);
-    function();
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    std::string text;
-    rewind(capture);
-    for (int c; (c = fgetc(capture)) != EOF;) text += static_cast<char>(c);
-    fclose(capture);
-    return text;
-}
+namespace {
 
 std::string CaptureBoard() { return CaptureOutput(ShowBoard); }
 
