@@ -93,7 +93,7 @@ bool ParseCastling(const char*& p) {
 bool EnPassantPossible(Square ep) {
     const int us = pos.sideToMove, them = us ^ 8;
     if (pos.board[ep] != 0 || RankOf(ep) != (us == White ? 5 : 2)) return false;
-    const Square jumped = us == White ? ep - 8 : ep + 8;
+    const Square jumped = SquareBehind(ep, us);
     if (pos.board[jumped] != them + Pawn) return false;
     return (FileOf(jumped) > 0 && pos.board[jumped - 1] == us + Pawn) ||
            (FileOf(jumped) < 7 && pos.board[jumped + 1] == us + Pawn);
@@ -182,7 +182,7 @@ bool EnPassantImpossible() {
     if (!ep) return false;
     const int us = pos.sideToMove, them = us ^ 8;
     const Square k = pos.kingSquare[KingIndex(us)];
-    const Square s = us == White ? ep - 8 : ep + 8;
+    const Square s = SquareBehind(ep, us);
     const int d = Direction[k][s];
     if (d == 0 || (Between[k][s] & Occupancy())) return false;
     const Bitboard diagonal = pos.pieceBB[DiagonalSlot] & pos.pieceBB[them];

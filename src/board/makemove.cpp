@@ -57,7 +57,7 @@ void MakeMove(Move move, int ply) {
             if (captured) RemovePiece(captured, to);
             break;
         case DoubleStep: {
-            const Square e = us == White ? to - 8 : to + 8;
+            const Square e = SquareBehind(to, us);
             const Bitboard capturers = us == White ? WhitePawnAttacks[e] & pos.pieceBB[Black + Pawn]
                                                    : BlackPawnAttacks[e] & pos.pieceBB[White + Pawn];
             if (capturers) {
@@ -75,7 +75,7 @@ void MakeMove(Move move, int ply) {
             pos.fiftyCount[ply + 1] = 0;
             break;
         case EnPassant:
-            RemovePiece(captured, us == White ? to - 8 : to + 8);
+            RemovePiece(captured, SquareBehind(to, us));
             break;
         case Promotion:
             RemovePiece(piece, from);
@@ -113,7 +113,7 @@ void UnmakeMove(Move move, int ply) {
             break;
         case EnPassant:
             MoveMan(piece, to, from);
-            AddPiece(captured, us == White ? to - 8 : to + 8);
+            AddPiece(captured, SquareBehind(to, us));
             assert(PositionIsConsistent(ply));
             return;
         case Promotion:

@@ -15,7 +15,7 @@ constexpr int AllPromotions[] = {Queen, Knight, Bishop, Rook};
 // pawns off the king's rank would open it to an enemy rook or queen.
 template <int Us> MoveEntry* AddEnPassant(MoveEntry* list, Square ep, Bitboard pinned) {
     constexpr int them = Us ^ 8;
-    const Square c = Us == White ? ep - 8 : ep + 8;
+    const Square c = SquareBehind(ep, Us);
     const Square k = pos.kingSquare[KingIndex(Us)];
     const Bitboard occ = Occupancy();
     const Bitboard rankSliders = pos.pieceBB[OrthogonalSlot] & pos.pieceBB[them] & RankMask[RankOf(c)];
@@ -105,7 +105,7 @@ template <int Us> MoveEntry* Evasions(MoveEntry* list, int ply) {
     list = WritePawnMoves(list, G::CaptureA(pawns) & victims, G::TowardA, pinnedSet, G::PawnCode);
     list = WritePawnMoves(list, G::CaptureH(pawns) & victims, G::TowardH, pinnedSet, G::PawnCode);
     const Square ep = pos.epSquare[ply];
-    if (ep && ((targets & SquareBit[ep]) || first == (Us == White ? ep - 8 : ep + 8)))
+    if (ep && ((targets & SquareBit[ep]) || first == SquareBehind(ep, Us)))
         list = AddEnPassant<Us>(list, ep, pinnedSet);
     return AddPromotions<Us>(list, targets, pinnedSet, AllPromotions);
 }

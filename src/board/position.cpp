@@ -28,7 +28,7 @@ bool RightsAndEpPlausible(int ply) {
     const int us = pos.sideToMove, them = us ^ 8;
     if (us == White && (ep < 40 || ep > 47)) return false;
     if (us == Black && (ep < 16 || ep > 23)) return false;
-    const Square jumped = us == White ? ep - 8 : ep + 8;
+    const Square jumped = SquareBehind(ep, us);
     const Bitboard capturers = us == White ? BlackPawnAttacks[ep] : WhitePawnAttacks[ep];
     return pos.board[ep] == 0 && pos.board[jumped] == them + Pawn &&
            (capturers & pos.pieceBB[us + Pawn]) != 0;

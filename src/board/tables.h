@@ -48,6 +48,9 @@ inline Bitboard RayToward(Square s, int d) {
 }
 
 constexpr int RankOf(Square s) { return s >> 3; }
+// The square one step behind s as `side`'s pawns move: the square a double step jumped over,
+// seen from its destination, or the pawn that jumped, seen from that square.
+constexpr Square SquareBehind(Square s, int side) { return side == White ? s - 8 : s + 8; }
 constexpr int FileOf(Square s) { return s & 7; }
 
 constexpr Bitboard FileAMask = 0x0101010101010101ull;

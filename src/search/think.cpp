@@ -177,7 +177,7 @@ bool FitsBoard(Move m) {
     if (pos.board[from] != piece) return false;
     if (pos.board[to] == captured) return true;
     if (TypeOf(piece) != Pawn || pos.board[to] != 0 || !captured) return false;
-    const Square behind = ColourOf(piece) == White ? to - 8 : to + 8;
+    const Square behind = SquareBehind(to, ColourOf(piece));
     return pos.board[behind] == captured;
 }
 
