@@ -1,4 +1,4 @@
-// The three printers through which all of the engine's text goes, and the mode flags that
+// The printers through which all of the engine's text goes, and the mode flags that
 // decide its layout. The search and the book print through this header only.
 #pragma once
 #include <cstdio>
