@@ -44,6 +44,14 @@ void RefreshTables() {
     ClearPlyMoves();
 }
 
+// Plays a root move and readies ply 1 as the search expects it.
+void MakeRootMove(Move move) {
+    plyStack[0].currentMove = move;
+    MakeMove(move, 0);
+    plyStack[1].keyAt = pos.hashKey;
+    plyStack[1].extFlags = 0;
+}
+
 // After a root move: has the opponent no evasion? Generates the evasions at ply 1.
 bool RootMoveMates() {
     PlyState& child = plyStack[1];
@@ -56,10 +64,7 @@ void PreScore() {
     MoveEntry* list = RootList();
     for (int i = 0; i < rootMoveCount; ++i) {
         const Move move = list[i].move;
-        plyStack[0].currentMove = move;
-        MakeMove(move, 0);
-        plyStack[1].keyAt = pos.hashKey;
-        plyStack[1].extFlags = 0;
+        MakeRootMove(move);
         plyStack[1].inCheck = SideToMoveInCheck();
         if (plyStack[1].inCheck && RootMoveMates()) {
             list[i].score = MateScore;
@@ -75,10 +80,7 @@ void PreScore() {
 // Searches one root move, with a full-window re-search when a later move beats alpha. False
 // when the move mates (nothing searched). A re-search restarts the move's node count.
 bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int& nodesBefore, int& score) {
-    plyStack[0].currentMove = move;
-    MakeMove(move, 0);
-    plyStack[1].keyAt = pos.hashKey;
-    plyStack[1].extFlags = 0;
+    MakeRootMove(move);
     if (DrawnAfterMove(0) || (move & DrawnFlag)) {
         score = DrawScore;
         pvLength[1] = 1;
