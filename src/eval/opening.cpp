@@ -15,7 +15,7 @@ bool KingBetweenRooks(int side, int rights) {
     for (Bitboard b = pos.pieceBB[side | Rook]; b;) files |= 1u << FileOf(PopLowest(b));
     if (!files) return false;
     int king = FileOf(pos.kingSquare[KingIndex(side)]);
-    return king > __builtin_ctz(files) && king < 31 - __builtin_clz(files);
+    return king > LowestFile(files) && king < HighestFile(files);
 }
 
 // Squares are given from white's side.

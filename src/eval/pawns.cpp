@@ -123,9 +123,6 @@ uint8_t FilesOf(Bitboard pawns) {
     return files;
 }
 
-int LowestFile(unsigned files) { return __builtin_ctz(files); }
-int HighestFile(unsigned files) { return 31 - __builtin_clz(files); }
-
 // Flags for the outermost passed or candidate files when they are also the outermost pawn files;
 // the colour is that of a white pawn standing on the file, else black.
 uint8_t OutsideFlags(const PawnInfo& info) {

@@ -32,6 +32,9 @@ inline Bitboard PassedMask(int side, Square s) { return side ? PassedMaskBlack[s
 
 constexpr Bitboard FileABits = 0x0101010101010101ULL;
 inline Bitboard FileBits(int file) { return FileABits << file; }
+// Lowest and highest file of a non-empty file set (a = bit 0).
+inline int LowestFile(unsigned files) { return __builtin_ctz(files); }
+inline int HighestFile(unsigned files) { return 31 - __builtin_clz(files); }
 inline Bitboard AdjacentFiles(int file) {
     return (file > 0 ? FileBits(file - 1) : 0) | (file < 7 ? FileBits(file + 1) : 0);
 }
