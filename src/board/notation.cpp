@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game.h"
+#include "tables.h"
 
 char PieceLetters[9] = " PKN BRQ";
 char PieceLettersLower[9] = " pkn brq";
@@ -26,10 +27,11 @@ int PieceOf(char c) {
         if (PieceLettersLower[t] == Lower(c)) return t;
     return 0;
 }
-int FileOf(char c) { return (Lower(c) >= 'a' && Lower(c) <= 'h') ? Lower(c) - 'a' + 1 : 0; }
-int RankOf(char c) { return (c >= '1' && c <= '8') ? c - '1' + 1 : 0; }
+// A file letter or rank digit as 1 to 8; 0 for any other character.
+int FileNumber(char c) { return (Lower(c) >= 'a' && Lower(c) <= 'h') ? Lower(c) - 'a' + 1 : 0; }
+int RankNumber(char c) { return (c >= '1' && c <= '8') ? c - '1' + 1 : 0; }
 Square SquareOf(char c, char d) {
-    return (FileOf(c) && RankOf(d)) ? (RankOf(d) - 1) * 8 + FileOf(c) - 1 : Unset;
+    return (FileNumber(c) && RankNumber(d)) ? (RankNumber(d) - 1) * 8 + FileNumber(c) - 1 : Unset;
 }
 
 // The letters the xboard protocol uses for promotions, whatever language the engine speaks.
@@ -54,8 +56,8 @@ struct Filters {
 bool Fits(Move m, const Filters& f) {
     Square from = MoveFrom(m);
     return (!f.type || TypeOf(MovePiece(m)) == f.type) && (f.to == Unset || MoveTo(m) == f.to) &&
-           (f.from == Unset || from == f.from) && (!f.fromFile || (from & 7) + 1 == f.fromFile) &&
-           (!f.fromRank || (from >> 3) + 1 == f.fromRank) &&
+           (f.from == Unset || from == f.from) && (!f.fromFile || FileOf(from) + 1 == f.fromFile) &&
+           (!f.fromRank || RankOf(from) + 1 == f.fromRank) &&
            (!f.promotion || MovePromotion(m) == f.promotion) &&
            (!f.captured || TypeOf(MoveCaptured(m)) == f.captured);
 }
@@ -63,7 +65,7 @@ bool Fits(Move m, const Filters& f) {
 bool HasPawnCapture(const MoveEntry* begin, const MoveEntry* end, int file, Square to) {
     for (const MoveEntry* e = begin; e < end; ++e)
         if (TypeOf(MovePiece(e->move)) == Pawn && MoveCaptured(e->move) && MoveTo(e->move) == to &&
-            (MoveFrom(e->move) & 7) + 1 == file)
+            FileOf(MoveFrom(e->move)) + 1 == file)
             return true;
     return false;
 }
@@ -119,7 +121,7 @@ bool PromotionOrRankTakes(const Token& t, Filters& f) {   // e8=Q, or N3xB
         return true;
     }
     f.type = PieceOf(c[0]);
-    f.fromRank = RankOf(c[1]);
+    f.fromRank = RankNumber(c[1]);
     f.captured = PieceOf(c[2]);
     return f.type && f.fromRank && f.captured;
 }
@@ -130,9 +132,9 @@ bool PieceOrPawnFileTo(const Token& t, Filters& f) {   // Nf3, exd5, bc4
     if (f.to == Unset) return false;
     if (IsUpper(c[0]) && IsLower(c[1]) && PieceOf(c[0])) {
         f.type = PieceOf(c[0]);
-    } else if (FileOf(c[0]) && HasPawnCapture(t.begin, t.end, FileOf(c[0]), f.to)) {
+    } else if (FileNumber(c[0]) && HasPawnCapture(t.begin, t.end, FileNumber(c[0]), f.to)) {
         f.type = Pawn;
-        f.fromFile = FileOf(c[0]);
+        f.fromFile = FileNumber(c[0]);
     } else {
         f.type = PieceOf(c[0]);
     }
@@ -141,7 +143,7 @@ bool PieceOrPawnFileTo(const Token& t, Filters& f) {   // Nf3, exd5, bc4
 
 bool PieceFileTakesPiece(const Token& t, Filters& f) {   // RdxB
     f.type = PieceOf(t.c[0]);
-    f.fromFile = FileOf(t.c[1]);
+    f.fromFile = FileNumber(t.c[1]);
     f.captured = PieceOf(t.c[2]);
     return f.type && f.fromFile && f.captured;
 }
@@ -150,21 +152,21 @@ bool FromTo(const Token& t, Filters& f) {   // e2e4, R1a3
     const char* c = t.c;
     f.to = SquareOf(c[2], c[3]);
     if (f.to == Unset) return false;
-    if (IsUpper(c[0]) && IsLower(c[2]) && PieceOf(c[0]) && RankOf(c[1])) {
+    if (IsUpper(c[0]) && IsLower(c[2]) && PieceOf(c[0]) && RankNumber(c[1])) {
         f.type = PieceOf(c[0]);
-        f.fromRank = RankOf(c[1]);
+        f.fromRank = RankNumber(c[1]);
     } else if (SquareOf(c[0], c[1]) != Unset) {
         f.from = SquareOf(c[0], c[1]);
     } else {
         f.type = PieceOf(c[0]);
-        f.fromRank = RankOf(c[1]);
+        f.fromRank = RankNumber(c[1]);
         return f.type && f.fromRank;
     }
     return true;
 }
 
 bool PawnFilePromotes(const Token& t, Filters& f) {   // exd8=Q
-    f.fromFile = FileOf(t.c[0]);
+    f.fromFile = FileNumber(t.c[0]);
     f.to = SquareOf(t.c[1], t.c[2]);
     f.promotion = PieceOf(t.c[3]);
     return f.fromFile && f.to != Unset && f.promotion;
@@ -172,7 +174,7 @@ bool PawnFilePromotes(const Token& t, Filters& f) {   // exd8=Q
 
 bool PieceFileTo(const Token& t, Filters& f) {   // Nbd7
     f.type = PieceOf(t.c[0]);
-    f.fromFile = FileOf(t.c[1]);
+    f.fromFile = FileNumber(t.c[1]);
     f.to = SquareOf(t.c[2], t.c[3]);
     return f.type && f.fromFile && f.to != Unset;
 }
@@ -221,7 +223,7 @@ constexpr Shape Shapes[] = {
 // only as the protocol's English promotion letters.
 bool SetFilters(const Token& t, const bool* foreign, int n, Filters& f) {
     char kinds[MaxSignificant + 1];
-    for (int i = 0; i < n; ++i) kinds[i] = RankOf(t.c[i]) ? 'D' : 'L';
+    for (int i = 0; i < n; ++i) kinds[i] = RankNumber(t.c[i]) ? 'D' : 'L';
     kinds[n] = 0;
     // An English promotion letter is accepted only as the last letter of a coordinate move.
     bool coordinatePromotion = !strcmp(kinds, "LDLDL") && SquareOf(t.c[0], t.c[1]) != Unset &&
@@ -272,7 +274,7 @@ int32_t ParseMove(const char* text, const MoveEntry* begin, const MoveEntry* end
     int n = 0;
     for (int i = 0; i < length; ++i) {
         char ch = text[i];
-        bool native = PieceOf(ch) || FileOf(ch) || RankOf(ch);
+        bool native = PieceOf(ch) || FileNumber(ch) || RankNumber(ch);
         bool promotionLetter = !native && EnglishPromotion(ch);
         if (!native && !promotionLetter) {
             // A letter that means nothing in this language makes the whole text unreadable,
@@ -338,10 +340,10 @@ const char* MoveToSan(Move m, int disambiguate) {
     } else {
         *p++ = PieceLetters[type];
         if (disambiguate && IsAmbiguous(type, to, 0, 0)) {
-            if (!IsAmbiguous(type, to, 0, (from & 7) + 1)) {
-                *p++ = char('a' + (from & 7));
-            } else if (!IsAmbiguous(type, to, (from >> 3) + 1, 0)) {
-                *p++ = char('1' + (from >> 3));
+            if (!IsAmbiguous(type, to, 0, FileOf(from) + 1)) {
+                *p++ = char('a' + FileOf(from));
+            } else if (!IsAmbiguous(type, to, RankOf(from) + 1, 0)) {
+                *p++ = char('1' + RankOf(from));
             } else {
                 p = SquareName(from, p);
                 *p++ = MoveCaptured(m) ? 'x' : '-';
