@@ -2,6 +2,7 @@
 #include "../board/position.h"
 #include "passers.h"
 #include "sides.h"
+#include <algorithm>
 #include <cstdlib>
 
 const int DistanceTable[8] = {32, 32, 20, 14, 9, 5, 2, 0};
@@ -25,24 +26,18 @@ enum Signature {
     BlackQueen = 262144, BlackQueenVsRook = 266240,
 };
 
-int Distance(Square a, Square b) {
-    int dr = std::abs(RankOf(a) - RankOf(b)), df = std::abs(FileOf(a) - FileOf(b));
-    return dr > df ? dr : df;
-}
-int Max(int a, int b) { return a > b ? a : b; }
-int Min(int a, int b) { return a < b ? a : b; }
 
 int EdgeDistance(Square s) {
     int r = RankOf(s), f = FileOf(s);
-    return Min(Min(r, 7 - r), Min(f, 7 - f));
+    return std::min(std::min(r, 7 - r), std::min(f, 7 - f));
 }
 int DarkCornerDistance(Square s) {    // a1, h8
     int r = RankOf(s), f = FileOf(s);
-    return Min(Max(r, f), Max(7 - r, 7 - f));
+    return std::min(std::max(r, f), std::max(7 - r, 7 - f));
 }
 int LightCornerDistance(Square s) {   // a8, h1
     int r = RankOf(s), f = FileOf(s);
-    return Min(Max(7 - r, f), Max(r, 7 - f));
+    return std::min(std::max(7 - r, f), std::max(r, 7 - f));
 }
 
 Square KingOf(int side) { return pos.kingSquare[KingIndex(side)]; }
@@ -61,7 +56,7 @@ int BishopKnightMate(int strong) {
 
 int BishopPairMate(int strong) {
     Square lone = KingOf(Enemy(strong));
-    int corner = Min(DarkCornerDistance(lone), LightCornerDistance(lone));
+    int corner = std::min(DarkCornerDistance(lone), LightCornerDistance(lone));
     return 2 * KingsDistanceBonus() - 24 * EdgeDistance(lone) - 16 * corner + BaseMateBonus;
 }
 
@@ -106,9 +101,9 @@ int PawnsVsKing(int side) {
         if (file == 0 || file == 7) {
             if (ownRank == rank) continue;
             // The own king must reach the promotion corner's neighbour before the lone king.
-            int loneToCorner = Max(7 - RankOf(lone), file == 7 ? 7 - FileOf(lone) : FileOf(lone));
+            int loneToCorner = std::max(7 - RankOf(lone), file == 7 ? 7 - FileOf(lone) : FileOf(lone));
             bool besideFile = ownFile == (file == 7 ? 6 : 1);
-            if (besideFile && Max(7 - ownRank, 1) < loneToCorner) return win;
+            if (besideFile && std::max(7 - ownRank, 1) < loneToCorner) return win;
             continue;
         }
         if (ownRank != rank) {

@@ -24,11 +24,8 @@ constexpr std::array<std::array<Bitboard, 64>, 2> WhiteSquareRegions = [] {
     for (int kingToMove = 0; kingToMove < 2; ++kingToMove)
         for (int s = 8; s < 56; ++s) {
             const int moves = MovesToPromote(s / 8), promotion = 56 + s % 8;
-            for (int k = 0; k < 64; ++k) {
-                const int df = k % 8 - promotion % 8, dr = k / 8 - promotion / 8;
-                const int distance = std::max(df < 0 ? -df : df, dr < 0 ? -dr : dr);
-                if (distance <= moves + kingToMove) t[kingToMove][s] |= Bitboard(1) << k;
-            }
+            for (int k = 0; k < 64; ++k)
+                if (Distance(k, promotion) <= moves + kingToMove) t[kingToMove][s] |= Bitboard(1) << k;
         }
     return t;
 }();

@@ -1,6 +1,7 @@
 // One rule written for white serves black through these: ranks mirror by square ^ 56.
 #pragma once
 #include "../board/position.h"
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -9,6 +10,11 @@ inline int Enemy(int side) { return side ^ 8; }
 inline int Forward(int side) { return side ? -8 : 8; }          // one step toward promotion
 inline Square RelativeSquare(int side, Square s) { return side ? s ^ 56 : s; }
 inline int RelativeRank(int side, Square s) { return RankOf(RelativeSquare(side, s)); }
+// King moves between two squares.
+constexpr int Distance(Square a, Square b) {
+    const int ranks = RankOf(a) - RankOf(b), files = FileOf(a) - FileOf(b);
+    return std::max(ranks < 0 ? -ranks : ranks, files < 0 ? -files : files);
+}
 // Moves a pawn on relative rank r needs to promote; the double step saves one from the start.
 constexpr int MovesToPromote(int relativeRank) { return relativeRank == 1 ? 5 : 7 - relativeRank; }
 
