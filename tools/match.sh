@@ -46,6 +46,14 @@ done
 depthOption=()
 [ -n "$depth" ] && depthOption=(-depth "$depth")
 
+# The files of a match directory, by absolute path.
+set_paths() {
+    outDir=$(cd "$outDir" && pwd)
+    pgn=$outDir/games.pgn
+    debug=$outDir/xboard.debug
+    statusLog=$outDir/kolva-exit-status
+}
+
 play() {
     # Debian puts the games and xboard in /usr/games, which is not always on the path.
     find_program() {
@@ -71,10 +79,7 @@ play() {
 
     [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
     mkdir -p "$outDir/kolva" "$outDir/fairymax"
-    outDir=$(cd "$outDir" && pwd)
-    pgn=$outDir/games.pgn
-    debug=$outDir/xboard.debug
-    statusLog=$outDir/kolva-exit-status
+    set_paths
     rm -f "$pgn" "$debug" "$statusLog" "$outDir/kolva/kolva.log"
 
     # kolva appends everything it reads and writes, with its clock figures, to kolva.log.
@@ -117,10 +122,7 @@ EOF
 
 if [ $reportOnly -eq 1 ]; then
     [ -n "$outDir" ] && [ -f "$outDir/games.pgn" ] || { echo "match: no games in ${outDir:-?}" >&2; exit 2; }
-    outDir=$(cd "$outDir" && pwd)
-    pgn=$outDir/games.pgn
-    debug=$outDir/xboard.debug
-    statusLog=$outDir/kolva-exit-status
+    set_paths
     games=$(grep -c '^\[Result ' "$pgn")
     xboardStatus=0
 else
