@@ -40,13 +40,12 @@ int LightCornerDistance(Square s) {   // a8, h1
     return std::min(std::max(7 - r, f), std::max(r, 7 - f));
 }
 
-Square KingOf(int side) { return pos.kingSquare[KingIndex(side)]; }
 Square OnlyMan(int code) { return LowestSquare(pos.pieceBB[code]); }
-int KingsDistanceBonus() { return DistanceTable[Distance(KingOf(White), KingOf(Black))]; }
+int KingsDistanceBonus() { return DistanceTable[Distance(KingSquareOf(White), KingSquareOf(Black))]; }
 
 // The strong side drives the lone king into a corner of its bishop's colour.
 int BishopKnightMate(int strong) {
-    Square own = KingOf(strong), lone = KingOf(Enemy(strong));
+    Square own = KingSquareOf(strong), lone = KingSquareOf(Enemy(strong));
     bool light = (pos.pieceBB[strong | Bishop] & LightSquares) != 0;
     int corner = light ? LightCornerDistance(lone) : DarkCornerDistance(lone);
     return 3 * DistanceTable[Distance(own, lone)] +
@@ -55,7 +54,7 @@ int BishopKnightMate(int strong) {
 }
 
 int BishopPairMate(int strong) {
-    Square lone = KingOf(Enemy(strong));
+    Square lone = KingSquareOf(Enemy(strong));
     int corner = std::min(DarkCornerDistance(lone), LightCornerDistance(lone));
     return 2 * KingsDistanceBonus() - 24 * EdgeDistance(lone) - 16 * corner + BaseMateBonus;
 }
@@ -63,7 +62,7 @@ int BishopPairMate(int strong) {
 // Knight and pawn against pawn: the knight goes for the enemy pawn, the king escorts its own.
 int KnightPawnVsPawn(int strong) {
     return DistanceTable[Distance(OnlyMan(strong | Knight), OnlyMan(Enemy(strong) | Pawn))] +
-           DistanceTable[Distance(KingOf(strong), OnlyMan(strong | Pawn))];
+           DistanceTable[Distance(KingSquareOf(strong), OnlyMan(strong | Pawn))];
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ int MaterialSignature() {
 }
 
 int Opposition(int side) {
-    Square wk = KingOf(White), bk = KingOf(Black);
+    Square wk = KingSquareOf(White), bk = KingSquareOf(Black);
     int d = std::abs(RankOf(wk) - RankOf(bk)), f = std::abs(FileOf(wk) - FileOf(bk));
     if (d <= 1 || d > 3 || f > 1) return 1;
     return ((d | f) & 1) ^ (side != pos.sideToMove ? 1 : 0);
@@ -85,7 +84,7 @@ int Opposition(int side) {
 // toward the own promotion rank and the rook-pawn corners become a1 and h1.
 int PawnsVsKing(int side) {
     const int mirror = side == White ? 0 : 56;
-    const Square own = KingOf(side) ^ mirror, lone = KingOf(Enemy(side)) ^ mirror;
+    const Square own = KingSquareOf(side) ^ mirror, lone = KingSquareOf(Enemy(side)) ^ mirror;
     const bool toMove = pos.sideToMove == side;
     const int ownRank = RankOf(own), ownFile = FileOf(own);
     Bitboard pawns = pos.pieceBB[side | Pawn];

@@ -87,7 +87,7 @@ Bitboard AttackersOf(Square s) {
 
 int KingSafety(int side, const PawnInfo& info) {
     const int enemy = Enemy(side);
-    const Square k = pos.kingSquare[SideIndex(side)];
+    const Square k = KingSquareOf(side);
     const int kingRank = RelativeRank(side, k);
     int danger = BaseDanger[RelativeSquare(side, k)];
     Bitboard x = 0;

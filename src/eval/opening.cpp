@@ -14,7 +14,7 @@ bool KingBetweenRooks(int side, int rights) {
     unsigned files = 0;
     for (Bitboard b = pos.pieceBB[side | Rook]; b;) files |= 1u << FileOf(PopLowest(b));
     if (!files) return false;
-    int king = FileOf(pos.kingSquare[KingIndex(side)]);
+    int king = FileOf(KingSquareOf(side));
     return king > LowestFile(files) && king < HighestFile(files);
 }
 

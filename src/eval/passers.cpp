@@ -34,7 +34,7 @@ bool KingInSquare(int pawnSide, Square pawn) {
     const int kingSide = Enemy(pawnSide);
     const int kingToMove = pos.sideToMove == kingSide ? 1 : 0;
     const Bitboard region = WhiteSquareRegions[kingToMove][RelativeSquare(pawnSide, pawn)];
-    const Square k = pos.kingSquare[SideIndex(kingSide)];
+    const Square k = KingSquareOf(kingSide);
     return ((pawnSide ? MirrorRanks(region) : region) >> k) & 1;
 }
 
@@ -52,7 +52,7 @@ Square LeadingPawn(int side, int file) {
 int PassersOf(int side, const PawnInfo& info) {
     const int enemy = Enemy(side);
     const uint8_t files = PasserFilesOf(side, info);
-    const Square king = pos.kingSquare[SideIndex(side)];
+    const Square king = KingSquareOf(side);
     int d = 0;
     for (int f = 0; f < 8; ++f) {
         if (!(files >> f & 1)) continue;
@@ -111,7 +111,7 @@ bool OpenLine(Square a, Square b, Bitboard others) { return !(Between[a][b] & ot
 // promotion square while the other king is not beside it.
 bool FirstQueenDecides(const Racer& first, const Racer& second, int firstSide) {
     const Bitboard others = Occupancy() & ~SquareBit[first.pawn] & ~SquareBit[second.pawn];
-    const Square enemyKing = pos.kingSquare[SideIndex(Enemy(firstSide))];
+    const Square enemyKing = KingSquareOf(Enemy(firstSide));
     if (OpenLine(first.promotion, enemyKing, others)) return true;
     return OpenLine(first.promotion, second.promotion, others) && !(KingAttacks[second.promotion] & SquareBit[enemyKing]);
 }

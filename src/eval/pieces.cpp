@@ -64,7 +64,7 @@ int TrappedOf(int side, int phase) {
     if (has(knight, H8) && (has(enemyPawn, F7) || has(enemyPawn, H7)) && attackedByEnemy(F7)) t -= TrappedKnightPenalty;
 
     if (phase >= PhaseEndgame) {
-        const Square k = RelativeSquare(side, pos.kingSquare[SideIndex(side)]);
+        const Square k = RelativeSquare(side, KingSquareOf(side));
         auto rookOn = [&](Square whiteView) { return has(Rook | side, whiteView); };
         if (k == F1 || k == G1) {
             const Square lowestRook = rookOn(G1) ? G1 : H1;
@@ -80,7 +80,7 @@ int TrappedOf(int side, int phase) {
 bool OnSeventhWithTargets(int side, Square s) {
     const int enemy = Enemy(side);
     return RelativeRank(side, s) == 6 &&
-           (RelativeRank(side, pos.kingSquare[SideIndex(enemy)]) == 7 || (PawnsOf(enemy) & RankMask[RankOf(s)]));
+           (RelativeRank(side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & RankMask[RankOf(s)]));
 }
 
 int SeventhRank(int side, Square s) {

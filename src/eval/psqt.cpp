@@ -23,5 +23,5 @@ int KingCentralisation() {
     const SquareTable* table = &CentreKingTable;
     if (pawns && !(pawns & QueensideFiles)) table = &KingsideKingTable;
     else if (pawns && !(pawns & KingsideFiles)) table = &QueensideKingTable;
-    return (*table)[pos.kingSquare[0]] - (*table)[pos.kingSquare[1]];
+    return (*table)[KingSquareOf(White)] - (*table)[KingSquareOf(Black)];
 }

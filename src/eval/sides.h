@@ -20,6 +20,7 @@ constexpr int MovesToPromote(int relativeRank) { return relativeRank == 1 ? 5 : 
 
 inline Bitboard PawnsOf(int side) { return pos.pieceBB[Pawn | side]; }
 inline Bitboard MenOf(int side) { return pos.pieceBB[side]; }
+inline Square KingSquareOf(int side) { return pos.kingSquare[KingIndex(side)]; }
 // The slider slots of pieceBB hold both colours: bishops and queens, rooks and queens.
 inline Bitboard DiagonalSliders() { return pos.pieceBB[4]; }
 inline Bitboard OrthogonalSliders() { return pos.pieceBB[12]; }
