@@ -56,15 +56,6 @@ int ParsePlacement(const char*& text) {
     }
 }
 
-bool KingAndRookAtHome(int right) {
-    switch (right) {
-        case WhiteKingSideRight: return pos.board[4] == White + King && pos.board[7] == White + Rook;
-        case WhiteQueenSideRight: return pos.board[4] == White + King && pos.board[0] == White + Rook;
-        case BlackKingSideRight: return pos.board[60] == Black + King && pos.board[63] == Black + Rook;
-        default: return pos.board[60] == Black + King && pos.board[56] == Black + Rook;
-    }
-}
-
 // Castling letters; false when the field ends otherwise than with a space, which grants every
 // right the placement allows and ends the parse.
 bool ParseCastling(const char*& p) {
@@ -82,21 +73,11 @@ bool ParseCastling(const char*& p) {
             p++;
             return true;
         } else {
-            for (int right = 1; right <= 8; right <<= 1)
+            for (int right = WhiteKingSideRight; right <= BlackQueenSideRight; right <<= 1)
                 if (KingAndRookAtHome(right)) pos.castleRights[0] |= right;
             return false;
         }
     }
-}
-
-// An en-passant square counts only when a pawn of the side to move can really capture there.
-bool EnPassantPossible(Square ep) {
-    const int us = pos.sideToMove, them = us ^ 8;
-    if (pos.board[ep] != 0 || RankOf(ep) != (us == White ? 5 : 2)) return false;
-    const Square jumped = SquareBehind(ep, us);
-    if (pos.board[jumped] != them + Pawn) return false;
-    return (FileOf(jumped) > 0 && pos.board[jumped - 1] == us + Pawn) ||
-           (FileOf(jumped) < 7 && pos.board[jumped + 1] == us + Pawn);
 }
 
 // False when the field is malformed, which ends the parse.

@@ -9,29 +9,31 @@ extern const int32_t MaterialValue[16] = {0, 100, 0, 300, 0, 300, 500, 900,
 int32_t PieceValues[16] = {0, 100, 0, 300, 0, 300, 500, 900,
                            0, -100, 0, -300, 0, -300, -500, -900};
 
+bool KingAndRookAtHome(int right) {
+    const int colour = right & (WhiteKingSideRight | WhiteQueenSideRight) ? White : Black;
+    const Square king = colour == White ? 4 : 60;
+    const Square rook = right & (WhiteKingSideRight | BlackKingSideRight) ? king + 3 : king - 4;
+    return pos.board[king] == colour + King && pos.board[rook] == colour + Rook;
+}
+
+bool EnPassantPossible(Square ep) {
+    const int us = pos.sideToMove, them = us ^ 8;
+    if (pos.board[ep] != 0 || RankOf(ep) != (us == White ? 5 : 2)) return false;
+    const Square jumped = SquareBehind(ep, us);
+    if (pos.board[jumped] != them + Pawn) return false;
+    return (FileOf(jumped) > 0 && pos.board[jumped - 1] == us + Pawn) ||
+           (FileOf(jumped) < 7 && pos.board[jumped + 1] == us + Pawn);
+}
+
 namespace {
 
-// A recorded right needs its king and rook at home; a recorded en-passant square needs the
-// pawn that jumped over it and an enemy pawn that can capture there.
 bool RightsAndEpPlausible(int ply) {
     const int rights = pos.castleRights[ply];
     if (rights & ~15) return false;
-    const struct { int right; Square king, rook; int colour; } homes[4] = {
-        {WhiteKingSideRight, 4, 7, White}, {WhiteQueenSideRight, 4, 0, White},
-        {BlackKingSideRight, 60, 63, Black}, {BlackQueenSideRight, 60, 56, Black}};
-    for (const auto& h : homes)
-        if ((rights & h.right) &&
-            (pos.board[h.king] != h.colour + King || pos.board[h.rook] != h.colour + Rook))
-            return false;
+    for (int right = WhiteKingSideRight; right <= BlackQueenSideRight; right <<= 1)
+        if ((rights & right) && !KingAndRookAtHome(right)) return false;
     const Square ep = pos.epSquare[ply];
-    if (ep == 0) return true;
-    const int us = pos.sideToMove, them = us ^ 8;
-    if (us == White && (ep < 40 || ep > 47)) return false;
-    if (us == Black && (ep < 16 || ep > 23)) return false;
-    const Square jumped = SquareBehind(ep, us);
-    const Bitboard capturers = us == White ? BlackPawnAttacks[ep] : WhitePawnAttacks[ep];
-    return pos.board[ep] == 0 && pos.board[jumped] == them + Pawn &&
-           (capturers & pos.pieceBB[us + Pawn]) != 0;
+    return ep == 0 || EnPassantPossible(ep);
 }
 
 }  // namespace

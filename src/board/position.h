@@ -37,6 +37,12 @@ inline uint64_t SideKey() { return ZobristKeys[0][48]; }
 // en-passant square of the given search ply in the key (for assertions and tests).
 bool PositionIsConsistent(int ply = 0);
 
+// A castling right needs its king and rook at home (the right is one of the four bits).
+bool KingAndRookAtHome(int right);
+// An en-passant square needs the pawn that jumped over it and a pawn of the side to move that
+// can capture there.
+bool EnPassantPossible(Square ep);
+
 inline Bitboard Occupancy() { return pos.pieceBB[White] | pos.pieceBB[Black]; }
 inline int KingIndex(int side) { return side >> 3; }
 
