@@ -83,8 +83,8 @@ int Opposition(int side) {
 // Written from white's side: for black every square is rank-mirrored (s ^ 56), so "ahead" is
 // toward the own promotion rank and the rook-pawn corners become a1 and h1.
 int PawnsVsKing(int side) {
-    const int mirror = side == White ? 0 : 56;
-    const Square own = KingSquareOf(side) ^ mirror, lone = KingSquareOf(Enemy(side)) ^ mirror;
+    const Square own = RelativeSquare(side, KingSquareOf(side));
+    const Square lone = RelativeSquare(side, KingSquareOf(Enemy(side)));
     const bool toMove = pos.sideToMove == side;
     const int ownRank = RankOf(own), ownFile = FileOf(own);
     Bitboard pawns = pos.pieceBB[side | Pawn];
@@ -92,7 +92,7 @@ int PawnsVsKing(int side) {
     while (pawns) {
         const Square p = HighestSquare(pawns);   // most advanced first
         pawns ^= Bitboard(1) << p;
-        if (PromotionPlies(p ^ mirror) != 0) return 0;   // the pawn race scores a runaway pawn
+        if (PromotionPlies(RelativeSquare(side, p)) != 0) return 0;   // the pawn race scores a runaway pawn
         const int rank = RankOf(p), file = FileOf(p);
         if (Distance(own, file + 56) > MovesToPromote(rank)) continue;
         if (Distance(p, lone) < Distance(p, own) - (toMove ? 1 : 0)) continue;
