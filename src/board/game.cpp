@@ -42,6 +42,9 @@ bool HasMatingMaterial(int side) {
            (count[Bishop] && count[Knight]);
 }
 
+namespace {
+
+// Rebuilds rootMoves and rootMoveCount for the game position.
 void RootMoves() {
     MoveEntry* end = GenerateLegal(rootMoves, 0);
     rootMoveCount = int(end - rootMoves);
@@ -60,6 +63,8 @@ void RootMoves() {
         UnmakeMove(m, 0);
     }
 }
+
+}  // namespace
 
 void StartGame() {
     gamePly = 0;

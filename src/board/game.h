@@ -26,8 +26,6 @@ constexpr int GameGoesOn = 0, BlackIsMated = 1, WhiteIsMated = 2, Stalemate = 5,
 int PlayGameMove(Move move);
 // 1 after undoing the last game move, 0 at the first position of the game.
 int TakeBack();
-// Rebuilds rootMoves and rootMoveCount for the game position.
-void RootMoves();
 // A side can mate with a pawn, rook or queen, two bishops, or bishop and knight.
 bool HasMatingMaterial(int side);
 
