@@ -48,18 +48,15 @@ constexpr Bitboard QueenRaysOf(Square s) {
 }
 constexpr Bitboard KnightOf(Square s) { return Steps(s, KnightSteps); }
 constexpr Bitboard KingOf(Square s) { return Steps(s, KingSteps); }
-constexpr Bitboard WhitePawnOf(Square s) {
+// The two squares a pawn on s attacks, one rank forward in direction dr (+1 white, -1 black).
+constexpr Bitboard PawnCapturesOf(Square s, int dr) {
     Bitboard b = 0;
     for (int df : {-1, 1})
-        if (OnBoard(RankOf(s) + 1, FileOf(s) + df)) b |= Bit(RankOf(s) + 1, FileOf(s) + df);
+        if (OnBoard(RankOf(s) + dr, FileOf(s) + df)) b |= Bit(RankOf(s) + dr, FileOf(s) + df);
     return b;
 }
-constexpr Bitboard BlackPawnOf(Square s) {
-    Bitboard b = 0;
-    for (int df : {-1, 1})
-        if (OnBoard(RankOf(s) - 1, FileOf(s) + df)) b |= Bit(RankOf(s) - 1, FileOf(s) + df);
-    return b;
-}
+constexpr Bitboard WhitePawnOf(Square s) { return PawnCapturesOf(s, 1); }
+constexpr Bitboard BlackPawnOf(Square s) { return PawnCapturesOf(s, -1); }
 constexpr Bitboard AdjacentFiles(Square s) {
     Bitboard b = 0;
     for (int f = FileOf(s) - 1; f <= FileOf(s) + 1; f++)
