@@ -128,10 +128,7 @@ bool ProbeEndsNode(Node& node, int& result) {
             case BoundLower: if (s >= node.beta) return true; break;
             case BoundUpper: if (s <= node.alpha) return true; break;
             default:
-                if (node.alpha < s && s < node.beta && ps.hashMove) {
-                    pvTable[node.ply][node.ply] = ps.hashMove;
-                    pvLength[node.ply] = node.ply + 1;
-                }
+                if (node.alpha < s && s < node.beta && ps.hashMove) SetSingleMovePV(node.ply, ps.hashMove);
                 return true;
         }
     }
@@ -223,10 +220,7 @@ int Reduce(const Node& node, Move move, int ext, int flags, int searched, int al
 int MateByMove(const Node& node, int alpha, Move move) {
     const int ply = node.ply, score = MateScore - ply;
     StoreTT(ply, node.depth, BoundExact, node.mateThreat, score, move);
-    if (alpha < score && score < node.beta) {
-        pvLength[ply] = ply + 1;
-        pvTable[ply][ply] = move;
-    }
+    if (alpha < score && score < node.beta) SetSingleMovePV(ply, move);
     return score;
 }
 
@@ -313,6 +307,11 @@ int SearchMoves(Node& node, int futility) {
 }
 
 }  // namespace
+
+void SetSingleMovePV(int ply, Move move) {
+    pvTable[ply][ply] = move;
+    pvLength[ply] = ply + 1;
+}
 
 void UpdatePV(int ply, Move move) {
     pvTable[ply][ply] = move;

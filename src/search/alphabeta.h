@@ -8,6 +8,9 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed);
 
 // Row ply of the principal variation becomes `move` followed by row ply + 1.
 void UpdatePV(int ply, Move move);
+// Row ply of the principal variation becomes `move` alone (a mate, or a table hit that ends the
+// node).
+void SetSingleMovePV(int ply, Move move);
 
 // Whether the position at `ply` occurred before, 4, 6, ... plies back within the fifty-move
 // count, first in the search line and then in the game; oneIsEnough or a second match.

@@ -94,10 +94,7 @@ int SearchList(int& alpha, int beta, int ply, int checkPlies, bool allCheck, int
             if (child.listEnd == child.listBegin) {
                 UnmakeMove(m, ply);
                 result = MateScore - ply;
-                if (alpha < result && result < beta) {
-                    pvTable[ply][ply] = m;
-                    pvLength[ply] = ply + 1;
-                }
+                if (alpha < result && result < beta) SetSingleMovePV(ply, m);
                 return Mate;
             }
         }
