@@ -7,8 +7,19 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+// A square by its name, "e4".
+inline Square Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// The set of the named squares.
+inline Bitboard Squares(std::initializer_list<const char*> names) {
+    Bitboard b = 0;
+    for (const char* n : names) b |= SquareBit[Sq(n)];
+    return b;
+}
 
 inline void EnsureBoardTables() {
     static bool ready = false;

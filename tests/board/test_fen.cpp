@@ -8,8 +8,6 @@
 
 namespace {
 
-Square Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
 class FenTest : public BoardTest {
 protected:
     void TearDown() override {

@@ -4,8 +4,6 @@
 
 namespace {
 
-Square Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
 Move Find(const char* coord, int ply = 0) {
     for (Move m : LegalMoveList(ply))
         if (Coord(m) == coord) return m;

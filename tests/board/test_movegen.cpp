@@ -4,14 +4,6 @@
 
 namespace {
 
-Square Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
-Bitboard Squares(std::initializer_list<const char*> names) {
-    Bitboard b = 0;
-    for (const char* n : names) b |= SquareBit[Sq(n)];
-    return b;
-}
-
 std::string Listed(MoveEntry* (*generator)(MoveEntry*, int), int ply = 0) {
     MoveEntry list[MaxListMoves];
     return CoordList(Moves(list, generator(list, ply)));

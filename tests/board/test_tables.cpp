@@ -5,14 +5,6 @@
 
 namespace {
 
-Square Sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
-Bitboard Squares(std::initializer_list<const char*> names) {
-    Bitboard b = 0;
-    for (const char* n : names) b |= SquareBit[Sq(n)];
-    return b;
-}
-
 // Puts men of a neutral code on the given squares so that the lookups see this occupancy.
 void SetOccupancy(Bitboard occ) {
     pos.pieceBB[White] = occ;
