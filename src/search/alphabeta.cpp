@@ -238,7 +238,7 @@ int SearchMove(int alpha, int beta, int window, int ply, int depth, int ext, int
 int SearchMoves(Node& node, int futility) {
     const int ply = node.ply, beta = node.beta, depth = node.depth;
     PlyState& ps = plyStack[ply];
-    const int us = pos.sideToMove, them = us ^ 8;
+    const int us = pos.sideToMove;
     int alpha = node.alpha, best = -Infinity, searched = 0, pruned = 0, window = beta;
     const int alpha0 = alpha;
     Move bestMove = 0;
@@ -257,7 +257,7 @@ int SearchMoves(Node& node, int futility) {
             score = DrawScore;
             pvLength[ply + 1] = ply + 1;
         } else {
-            const int check = IsSquareAttacked(pos.kingSquare[KingIndex(them)], us);
+            const int check = SideToMoveInCheck();
             child.inCheck = check;
             if (futility && !check && window - 1 == alpha && Material(us) + futility < alpha) {
                 UnmakeMove(move, ply);

@@ -81,13 +81,12 @@ constexpr int Continue = 1, Cutoff = 2, Mate = 3, Aborted = 4;
 int SearchList(int& alpha, int beta, int ply, int checkPlies, bool allCheck, int& result) {
     PlyState& ps = plyStack[ply];
     PlyState& child = plyStack[ply + 1];
-    const int mover = pos.sideToMove;
     for (MoveEntry* p = ps.listBegin; p < ps.listEnd; ++p) {
         const Move m = p->move;
         ps.currentMove = m;
         MakeMove(m, ply);
         child.listBegin = ps.listEnd;
-        const bool check = allCheck || IsSquareAttacked(pos.kingSquare[KingIndex(pos.sideToMove)], mover);
+        const bool check = allCheck || SideToMoveInCheck();
         child.inCheck = check;
         if (check) {
             child.listEnd = GenerateEvasions(child.listBegin, ply + 1);
