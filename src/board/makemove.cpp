@@ -25,7 +25,8 @@ constexpr auto RightsMask = [] {
     return t;
 }();
 
-// Only king and rook moves and rook captures can change the castling rights.
+// Only king and rook moves and rook captures can change the castling rights; king and rook are
+// the two even piece types.
 inline bool MayChangeRights(int piece, int captured) {
     return !(piece & 1) || TypeOf(captured) == Rook;
 }
@@ -35,7 +36,7 @@ inline bool MayChangeRights(int piece, int captured) {
 void MakeMove(Move move, int ply) {
     const Square from = MoveFrom(move), to = MoveTo(move);
     const int captured = MoveCaptured(move), kind = MoveKind(move);
-    int piece = MovePiece(move);
+    const int piece = MovePiece(move);
     const int us = pos.sideToMove;
     const int rights = pos.castleRights[ply];
 
@@ -58,8 +59,8 @@ void MakeMove(Move move, int ply) {
             break;
         case DoubleStep: {
             const Square e = SquareBehind(to, us);
-            const Bitboard capturers = us == White ? WhitePawnAttacks[e] & pos.pieceBB[Black + Pawn]
-                                                   : BlackPawnAttacks[e] & pos.pieceBB[White + Pawn];
+            const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
+                                       pos.pieceBB[(us ^ 8) + Pawn];
             if (capturers) {
                 pos.hashKey ^= CastleEpKey[e];
                 pos.epSquare[ply + 1] = e;
