@@ -11,6 +11,9 @@ constexpr int QueenOnly[] = {Queen};
 constexpr int UnderPromotions[] = {Knight, Bishop, Rook};
 constexpr int AllPromotions[] = {Queen, Knight, Bishop, Rook};
 
+// The squares between king and rook on the first rank: f1 g1, and b1 c1 d1.
+constexpr Bitboard KingSideGap = 0x60, QueenSideGap = 0x0E;
+
 // En-passant captures onto ep. Besides the pin rule, the capture is refused when taking both
 // pawns off the king's rank would open it to an enemy rook or queen.
 template <int Us> MoveEntry* AddEnPassant(MoveEntry* list, Square ep, Bitboard pinned) {
@@ -54,12 +57,12 @@ template <int Us> MoveEntry* AddCastling(MoveEntry* list, int rights) {
     constexpr int kingSide = Us == White ? WhiteKingSideRight : BlackKingSideRight;
     constexpr int queenSide = Us == White ? WhiteQueenSideRight : BlackQueenSideRight;
     const Bitboard occ = Occupancy();
-    if ((rights & kingSide) && !(occ & (Bitboard(0x60) << base)) &&
+    if ((rights & kingSide) && !(occ & (KingSideGap << base)) &&
         !IsSquareAttacked(base + 5, them) && !IsSquareAttacked(base + 6, them)) {
         list->move = Us == White ? WhiteCastleKingSide : BlackCastleKingSide;
         list++;
     }
-    if ((rights & queenSide) && !(occ & (Bitboard(0x0E) << base)) &&
+    if ((rights & queenSide) && !(occ & (QueenSideGap << base)) &&
         !IsSquareAttacked(base + 3, them) && !IsSquareAttacked(base + 2, them)) {
         list->move = Us == White ? WhiteCastleQueenSide : BlackCastleQueenSide;
         list++;
