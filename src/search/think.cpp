@@ -96,10 +96,10 @@ bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int&
     score = -AlphaBeta(-window, -alpha, 1, depth + ext, 1);
     if (score > alpha && score < rootBeta && !first && !abortSearch) {
         easyMove = 0;
-        rootState |= 1;
+        rootState |= RootUnsettled;
         nodesBefore = nodeCount;
         score = -AlphaBeta(-rootBeta, -alpha, 1, depth + ext, 1);
-        rootState &= rootState - 1;
+        rootState &= ~RootUnsettled;
     }
     UnmakeMove(move, 0);
     return true;
@@ -128,7 +128,7 @@ void SearchRoot(int depth) {
             list[i].score = nodeCount - nodesBefore;
             if (score <= alpha) {
                 if (first) {
-                    rootState = 3;
+                    rootState = RootFailedLow | RootUnsettled;
                     alpha = rootAlpha = score;
                     easyMove = 0;
                 }
@@ -137,7 +137,7 @@ void SearchRoot(int depth) {
                 ++i;
                 continue;
             }
-            if (move != pvTable[0][0]) rootState = 1;
+            if (move != pvTable[0][0]) rootState = RootUnsettled;
             UpdatePV(0, move);
             PrintThinking(score, score >= rootBeta ? 1 : 0);
             bestIndex = i;
@@ -150,7 +150,7 @@ void SearchRoot(int depth) {
                 ++i;
                 continue;
             }
-            rootState = 1;
+            rootState = RootUnsettled;
             rootBeta = widenedHigh ? Infinity : score + WideningStep;
             widenedHigh = 1;
             RewardMove(move, 0, depth);
@@ -164,7 +164,7 @@ void SearchRoot(int depth) {
             return;
         }
         rootBeta = rootAlpha + 1;
-        rootState = 3;
+        rootState = RootFailedLow | RootUnsettled;
         easyMove = 0;
         rootAlpha = widenedLow ? -Infinity : rootAlpha - WideningStep;
         widenedLow = 1;
@@ -227,7 +227,7 @@ void Iterate(int best0) {
         if (abortSearch) return;
         const int changed = list[0].move != first;
         if (changed) easyMove = 0;
-        rootState &= rootState - 1;
+        rootState &= rootState - 1;   // the lowest flag goes: a fail low is kept one iteration more
         SortByScore(list + 1 + changed, list + rootMoveCount);
         WritePVToTable();
         if (!GoOn(changed, best0, mates)) return;
