@@ -37,11 +37,8 @@ bool OpponentThreatens(int margin, int ply) {
     MakeNullMove(ply);
     MoveEntry* last = GenerateCapturesPseudo(first, ply + 1);
     bool threat = false;
-    for (MoveEntry* p = first; p < last && !threat; ++p) {
-        const Move m = p->move;
-        threat = OrderValue[MoveCaptured(m)] - OrderValue[MovePiece(m)] >= margin ||
-                 StaticExchange(m) >= margin;
-    }
+    for (MoveEntry* p = first; p < last && !threat; ++p)
+        threat = CaptureGain(p->move) >= margin || StaticExchange(p->move) >= margin;
     UnmakeNullMove(ply);
     return threat;
 }

@@ -22,7 +22,7 @@ void MoveToFront(MoveEntry* first, MoveEntry* p) {
 void OrderCaptures(MoveEntry* first, MoveEntry* last) {
     for (MoveEntry* p = first; p < last; ++p) {
         const Move m = p->move;
-        int32_t score = OrderValue[MoveCaptured(m)] - OrderValue[MovePiece(m)];
+        int32_t score = CaptureGain(m);
         if (score <= 0) score = StaticExchange(m);
         p->score = score;
     }

@@ -37,7 +37,7 @@ bool StandPat(int& alpha, int beta, int ply, int& delta, int& result) {
 MoveEntry* FilterCaptures(MoveEntry* first, MoveEntry* last, int delta) {
     int best = -Infinity;
     for (MoveEntry* p = first; p < last;) {
-        int gain = OrderValue[MoveCaptured(p->move)] - OrderValue[MovePiece(p->move)];
+        int gain = CaptureGain(p->move);
         if (gain < delta) {
             gain = StaticExchange(p->move);
             if (gain < delta) {
