@@ -15,7 +15,7 @@
 
 TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, DefaultSecondsPerMove, 0, 0,
                                  NoDepthLimit, 0, 0, 0};
-int FirstClockEvent = 0;
+int FirstClockEvent = NoClockEvent;
 
 namespace {
 
@@ -170,8 +170,8 @@ void SetFixedDepth(TimeControlRecord& tc, int depth) {
     tc.fixedDepth = std::max(depth, 1);
 }
 
-void EngineTurnBegins(TimeControlRecord& tc) { ClockEvent(tc, 1, EngineClockRunning); }
-void EngineTurnEnds(TimeControlRecord& tc) { ClockEvent(tc, 2, OpponentClockRunning); }
+void EngineTurnBegins(TimeControlRecord& tc) { ClockEvent(tc, TurnBeginsEvent, EngineClockRunning); }
+void EngineTurnEnds(TimeControlRecord& tc) { ClockEvent(tc, TurnEndsEvent, OpponentClockRunning); }
 
 void AllotTime(TimeControlRecord& tc) {
     int32_t now = NowMs();

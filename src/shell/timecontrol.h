@@ -25,6 +25,8 @@ constexpr int NoDepthLimit = 999;
 constexpr int32_t MaxClockMs = 2000000000;
 
 extern TimeControlRecord TimeControl;
+// The clock event that started the clocks, one of these.
+constexpr int NoClockEvent = 0, TurnBeginsEvent = 1, TurnEndsEvent = 2;
 extern int FirstClockEvent;
 
 int32_t NowMs();
