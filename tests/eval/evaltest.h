@@ -8,16 +8,16 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "eval/pawnhash.h"
+#include "../board/board_fixture.h"   // EnsureBoardTables
 
 // Builds the board and evaluation tables once per test program (any test may call it).
 inline void EnsureEvalTables() {
     static bool built = false;
     if (built) return;
-    built = AcquireBoardTables();
-    InitBoardTables();
-    InitPawnSideInfo();
+    EnsureBoardTables();
     InitEvalTables();
     if (!PawnHashTable) AcquirePawnHash();
+    built = true;
 }
 
 // Places the men of a FEN text with AddPiece and takes side to move, castling rights and the
