@@ -28,24 +28,11 @@ constexpr int DangerSlopeLow = 2, DangerKneeLow = 4, DangerSlopeHigh = 24, Dange
 constexpr Bitboard ShelteredKingSquares = 0xE7E7ULL;
 constexpr int QueenFlag = 0x20, KingFlag = 0x40;
 
-Bitboard RayTowards(int step, Square s) {
-    switch (step) {
-        case 8: return RayNorth[s];
-        case -8: return RaySouth[s];
-        case 1: return RayEast[s];
-        case -1: return RayWest[s];
-        case 9: return RayNorthEast[s];
-        case 7: return RayNorthWest[s];
-        case -7: return RaySouthEast[s];
-        default: return RaySouthWest[s];
-    }
-}
-
 // A slider of either colour standing right behind x, seen from z, that would join x's attack on z.
 Bitboard SliderBehind(Square x, Square z) {
     const int d = Direction[x][z];
     if (!d) return 0;
-    const Bitboard beyond = RayTowards(-d, x) & Occupancy();
+    const Bitboard beyond = RayToward(x, -d) & Occupancy();
     if (!beyond) return 0;
     const Square first = -d > 0 ? LowestSquare(beyond) : HighestSquare(beyond);
     const bool straight = d == 1 || d == -1 || d == 8 || d == -8;
