@@ -30,7 +30,7 @@ constexpr uint64_t Megabyte = 1048576;
 constexpr int MinimumMegabytes = 2;
 
 constexpr int ScoreShift = 3, DepthShift = 20, MoveShift = 32;
-constexpr uint64_t MateThreatBit = 1ull << 2;
+constexpr uint64_t BoundMask = 3, MateThreatBit = 1ull << 2;
 constexpr uint64_t OldMark = 1ull << 60;
 constexpr int ScoreOffset = 65536;
 constexpr uint64_t ScoreMask = 0x1FFFF, DepthMask = 0xFFF, MoveMask = 0x0FFFFFFF;
@@ -78,7 +78,7 @@ bool Probe(int ply, ProbeResult& out) {
     written = true;
     const uint64_t data = entry->data;
     out.move = StoredMove(data);
-    out.bound = int(data & 3);
+    out.bound = int(data & BoundMask);
     out.mateThreat = (data & MateThreatBit) ? 1 : 0;
     out.score = ScoreFromTable(int((data >> ScoreShift) & ScoreMask) - ScoreOffset, ply);
     out.depth = StoredDepth(data);
@@ -149,9 +149,9 @@ void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move
     }
     const uint64_t storedDepth = depth < 0 ? 0 : depth > int(DepthMask) ? DepthMask : uint64_t(depth);
     target->key = pos.hashKey;
-    target->data = uint64_t(bound & 3) | (mateThreat ? MateThreatBit : 0) |
-                   (uint64_t(ScoreToTable(score, ply) + ScoreOffset) & ScoreMask) << ScoreShift | storedDepth << DepthShift |
-                   uint64_t(move & MoveMask) << MoveShift;
+    const uint64_t storedScore = uint64_t(ScoreToTable(score, ply) + ScoreOffset) & ScoreMask;
+    target->data = (uint64_t(bound) & BoundMask) | (mateThreat ? MateThreatBit : 0) | storedScore << ScoreShift |
+                   storedDepth << DepthShift | uint64_t(move & MoveMask) << MoveShift;
 }
 
 void AgeTT() {
