@@ -1,8 +1,8 @@
 #!/bin/bash
-# Plays kolva against Debian's fairymax under xboard on a virtual display, keeps the games as
-# PGN and reports the score and how each game ended.
+# Plays kolva against Debian's fairymax (or another xboard engine with -e, e.g. phalanx) under
+# xboard on a virtual display, keeps the games as PGN and reports the score and how each game ended.
 #
-#   tools/match.sh [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-o dir]
+#   tools/match.sh [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir]
 #   tools/match.sh -r -o dir      (only report on the games already played into dir)
 #
 # The base time is given in whole minutes: kolva reads the minutes of "level" as a whole number,
@@ -11,10 +11,11 @@
 #
 # Exit status: 0 when every game ended normally for kolva (whatever the result), 1 when kolva
 # forfeited on time, played or was charged with an illegal move, crashed or answered a command
-# with an error, 2 for a usage error, 77 when xboard, Xvfb or fairymax is not installed.
+# with an error, 2 for a usage error, 77 when xboard, Xvfb or the opponent is not installed.
 set -u
 
 games=2
+opponent=fairymax
 timeControl=1
 increment=0
 depth=""
@@ -24,17 +25,18 @@ outDir=""
 here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-    echo "usage: $0 [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-o dir] | -r -o dir" >&2
+    echo "usage: $0 [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
     exit 2
 }
 
-while getopts "n:t:i:d:k:o:rh" option; do
+while getopts "n:t:i:d:k:e:o:rh" option; do
     case $option in
         n) games=$OPTARG ;;
         t) timeControl=$OPTARG ;;
         i) increment=$OPTARG ;;
         d) depth=$OPTARG ;;
         k) kolva=$OPTARG ;;
+        e) opponent=$OPTARG ;;
         o) outDir=$OPTARG ;;
         r) reportOnly=1 ;;
         *) usage ;;
@@ -61,13 +63,10 @@ play() {
     }
     xboard=$(find_program xboard)
     xvfb=$(find_program Xvfb)
-    fairymax=$(find_program fairymax)
-    for need in xboard xvfb fairymax; do
-        if [ -z "${!need}" ]; then
-            echo "match: $need is not installed" >&2
-            exit 77
-        fi
-    done
+    opponentProgram=$(find_program "$opponent")
+    [ -n "$xboard" ] || { echo "match: xboard is not installed" >&2; exit 77; }
+    [ -n "$xvfb" ] || { echo "match: Xvfb is not installed" >&2; exit 77; }
+    [ -n "$opponentProgram" ] || { echo "match: $opponent is not installed" >&2; exit 77; }
 
     if [ -z "$kolva" ]; then
         for candidate in "$here/../build/kolva" "$here/../build-release/kolva" "$(command -v kolva)"; do
@@ -78,7 +77,7 @@ play() {
     kolva=$(cd "$(dirname "$kolva")" && pwd)/$(basename "$kolva")
 
     [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
-    mkdir -p "$outDir/kolva" "$outDir/fairymax"
+    mkdir -p "$outDir/kolva" "$outDir/opponent"
     set_paths
     rm -f "$pgn" "$debug" "$statusLog" "$outDir/kolva/kolva.log"
 
@@ -112,7 +111,7 @@ EOF
     gameSeconds=$(awk -v m="$timeControl" -v i="$increment" 'BEGIN { print int(2 * (m * 60 + 150 * i)) }')
     limit=$((games * (2 * gameSeconds + 30) + 60))
 
-    timeout "$limit" "$xboard" -fcp "$wrapper" -fd "$outDir/kolva" -scp "$fairymax" -sd "$outDir/fairymax" \
+    timeout "$limit" "$xboard" -fcp "$wrapper" -fd "$outDir/kolva" -scp "$opponentProgram" -sd "$outDir/opponent" \
         -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
         -xponder -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
         -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
@@ -219,7 +218,7 @@ if [ -f "$outDir/kolva/kolva.log" ]; then
     ' "$outDir/kolva/kolva.log"
 fi
 
-echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - fairymax" \
+echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - $opponent" \
      "$(( (2 * played - kolvaScore) / 2 ))$([ $(((2 * played - kolvaScore) % 2)) -eq 1 ] && echo .5)" \
      "(+$wins =$draws -$losses of $played games)"
 echo "pgn: $pgn"
