@@ -22,6 +22,9 @@ struct PerftCase {
     uint64_t nodes;
     bool bulk;   // count the last ply without making it, to reach one ply deeper cheaply
 };
+// Shows the case in test listings as its position and depth.
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.fen << " depth " << c.depth; }
+
 
 class PerftTest : public BoardTest, public ::testing::WithParamInterface<PerftCase> {};
 

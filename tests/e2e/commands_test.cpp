@@ -68,6 +68,9 @@ struct ConsoleGame {
     std::vector<std::string> expected;   // pieces of the output, in order
     std::vector<std::string> once;       // each occurs exactly once
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ConsoleGame& c, std::ostream* os) { *os << c.name; }
+
 
 std::vector<ConsoleGame> ConsoleGames() {
     return {
@@ -153,6 +156,9 @@ struct DrawCase {
     std::vector<std::string> lines;   // after "new" (force off)
     std::string answers;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
+
 
 std::vector<DrawCase> DrawCases() {
     const std::vector<std::string> probe = {"force", "e2e4", "e7e5", "take", "take", "ping 1", "quit"};

@@ -63,6 +63,9 @@ struct ExactCase {
     std::string out;
     int status;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
+
 
 std::vector<ExactCase> ExactCases() {
     const std::string g = e2e::Greeting();
@@ -136,6 +139,9 @@ struct LanguageCase {
     std::string help;     // the help text begins so
     std::string enter;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
 
 const LanguageCase LanguageCases[] = {
     {"Answer1", "1", "", EnglishHelp, EnglishEnter},
@@ -369,6 +375,9 @@ struct StatusCase {
     std::string input;
     int status;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
 
 const StatusCase StatusCases[] = {
     {"ConsoleQuit", "1\n\nquit\n", 0},
