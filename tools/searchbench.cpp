@@ -13,25 +13,13 @@
 #include "eval/evaluate.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "shell/bench.h"
 #include "shell/output.h"
 #include "shell/timecontrol.h"
 
 namespace {
 
-struct BenchPosition {
-    const char* fen;
-    int depth;
-};
-
-constexpr BenchPosition Positions[] = {
-    {"3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - -", 10},
-    {"rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq -", 10},
-    {"4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - -", 13},
-    {"r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - -", 10},
-    {"2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b - -", 10},
-    {"r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq -", 9},
-};
-constexpr int PositionCount = sizeof Positions / sizeof Positions[0];
+constexpr int PositionCount = sizeof BenchPositions / sizeof BenchPositions[0];
 
 }  // namespace
 
@@ -52,7 +40,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         long long nodes = 0;
         int32_t ms = 0;
-        for (const BenchPosition& p : Positions) {
+        for (const BenchPosition& p : BenchPositions) {
             SetupFromFEN(p.fen);
             SetFixedDepth(TimeControl, p.depth + offset);
             const int32_t start = NowMs();
