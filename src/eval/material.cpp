@@ -1,5 +1,6 @@
 #include "material.h"
 #include "../board/position.h"
+#include "../board/game.h"
 #include <initializer_list>
 #include "evaluate.h"
 #include "sides.h"
@@ -42,11 +43,6 @@ int MajorsForMinors(int majorsAhead, int minorsBehind) {
     return 0;
 }
 
-bool CanMate(int side) {
-    if (Count(side | Pawn) || Count(side | Rook) || Count(side | Queen)) return true;
-    int bishops = Count(side | Bishop);
-    return bishops >= 2 || (bishops >= 1 && Count(side | Knight) >= 1);
-}
 
 }  // namespace
 
@@ -87,4 +83,4 @@ int MaterialImbalance() {
     }
 }
 
-int MatingMaterial() { return (CanMate(White) ? 1 : 0) | (CanMate(Black) ? 2 : 0); }
+int MatingMaterial() { return (HasMatingMaterial(White) ? 1 : 0) | (HasMatingMaterial(Black) ? 2 : 0); }
