@@ -176,7 +176,7 @@ int QuietExtension(const Node& node, Move move, int& flags, bool fullZone) {
     int ext = -OnePly;
     const int captured = MoveCaptured(move), before = MoveCaptured(incoming);
     if (captured && TypeOf(captured) != Pawn && before && MoveTo(move) == MoveTo(incoming) &&
-        !(ps.extFlags & RecaptureFlag) && OrderValue[captured] == OrderValue[before]) {
+        !(ps.extFlags & RecaptureFlag) && MaterialValue[captured] == MaterialValue[before]) {
         ext = fullZone ? 0 : -OnePly / 2;
         flags |= RecaptureFlag;
     }

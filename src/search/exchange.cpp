@@ -1,6 +1,5 @@
 #include "exchange.h"
 
-const int32_t OrderValue[16] = {0, 100, 0, 300, 0, 300, 500, 900, 0, 100, 0, 300, 0, 300, 500, 900};
 
 namespace {
 

@@ -3,12 +3,9 @@
 #pragma once
 #include "../board/position.h"
 
-// Piece values for move ordering by piece code, both colours alike; the king counts 0.
-extern const int32_t OrderValue[16];
-
 // The value of the captured man less that of the capturer: what the capture wins for sure when
 // positive, and the cheap test tried before the exchange.
-inline int32_t CaptureGain(Move m) { return OrderValue[MoveCaptured(m)] - OrderValue[MovePiece(m)]; }
+inline int32_t CaptureGain(Move m) { return MaterialValue[MoveCaptured(m)] - MaterialValue[MovePiece(m)]; }
 
 // Every man of either colour that attacks s with the current occupancy.
 Bitboard SquareAttackers(Square s);
