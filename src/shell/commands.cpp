@@ -198,7 +198,7 @@ Next SetBoard(const char* fen) {
 }
 
 void SetStyle(const char* text) {
-    char c = text[0] >= 'A' && text[0] <= 'Z' ? char(text[0] - 'A' + 'a') : text[0];
+    const char c = LowerAscii(text[0]);
     StyleWeight = c == 'a' ? StyleAggressive : c == 'c' ? StyleConservative : StyleNormal;
 }
 

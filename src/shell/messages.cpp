@@ -4,6 +4,7 @@
 
 #include "../board/notation.h"
 #include "output.h"
+#include "settings.h"
 #include "startup.h"
 
 namespace {
@@ -76,8 +77,6 @@ const char* const HelpDescriptions[HelpCommandCount][LanguageCount] = {
     {"Show nodes per second", "Muestra nodos por segundo", "Knoten pro Sekunde zeigen"},
 };
 constexpr int HelpCommandWidth = 12;
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 }  // namespace
 

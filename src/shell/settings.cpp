@@ -25,7 +25,6 @@ constexpr int SettingsLineSize = 128;      // 127 characters and the terminator
 constexpr int MaxQuiescenceCheckDepth = 64, MaxNullMoveDepth = 64, MaxTimeSafety = 60;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 void SkipBlanks(char* text) {
     size_t skip = 0;

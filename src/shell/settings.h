@@ -10,6 +10,10 @@ extern int timeSafetySeconds;      // seconds kept in reserve on the engine's cl
 extern const char* const SettingsKeywords[];
 constexpr int ProtoverKeyword = 0;
 
+// The case rule of the keyword matcher: upper-case ASCII letters only, so that the single-byte
+// letters of the texts are never touched.
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 // Removes leading blanks; on a match of the first word (case-insensitive) against the table,
 // ended by an empty entry, also removes the keyword and the blanks after it and returns its
 // index. -1 when nothing matches.
