@@ -17,8 +17,9 @@ constexpr const char* ContinuationIndent = "                      ";   // 22 bla
 
 }  // namespace
 
-int MovesToMate(int score) {
-    if (score >= MateBound + 1) return (MateScore + 2 - score) / 2;
+// A score of exactly +MateBound is no mate: mating scores lie above the bound.
+int MateDistance(int score) {
+    if (score > MateBound) return (MateScore + 2 - score) / 2;
     if (score <= -MateBound) return -((score + MateScore + 1) >> 1);
     return 0;
 }
@@ -35,7 +36,7 @@ const char* FormatCount(unsigned n) {
 }
 
 void PrintThinking(int score, int mark) {
-    const int n = MovesToMate(score);
+    const int n = MateDistance(score);
     if (!PostMode || iterationDepth <= PostMode) return;
     char text[16];
     std::snprintf(text, sizeof text, "%s%s", MoveToSan(pvTable[0][0], 1),
@@ -45,9 +46,9 @@ void PrintThinking(int score, int mark) {
                              : n != 0 && score < 0 ? score - XboardMateOffset
                                                    : score;
         const long centis = long(Elapsed(TimeControl) / 10), nodes = long(nodeCount);
-        if (MovesToMate(searchScore) >= 2)
+        if (MateDistance(searchScore) >= 2)
             std::printf("%d %d %ld %ld %s %s", iterationDepth, reported, centis, nodes, text,
-                        "--> Shortest mate found!... ");
+                        MateFoundText);
         else
             std::printf("%d %d %ld %ld %s", iterationDepth, reported, centis, nodes, text);
         for (int i = 1; i < pvLength[0]; ++i) std::printf(" %s", MoveToSan(pvTable[0][i], 0));

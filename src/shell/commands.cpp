@@ -14,6 +14,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/think.h"
+#include "search/thinking.h"
 #include "shell/bench.h"
 #include "shell/display.h"
 #include "shell/messages.h"
@@ -50,7 +51,6 @@ constexpr int MsgGameOver = 0, MsgBlackResigns = 3, MsgWhiteResigns = 4, MsgInva
 constexpr int PostOn = 3, PostOff = 0;
 constexpr int StyleAggressive = 32, StyleNormal = 64, StyleConservative = 96;
 constexpr int ResignScore = -600, ResignMaterialDeficit = 500;
-constexpr const char* MateFoundText = "--> Shortest mate found!... ";
 
 enum class Next { Full, Prompt, Leave };
 
@@ -247,12 +247,6 @@ Next RunCommand(int command, char* arg) {
 }
 
 }  // namespace
-
-int MateDistance(int score) {
-    if (std::abs(score) < MateBound) return 0;
-    if (score > MateBound) return (MateScore + 2 - score) >> 1;
-    return -((score + MateScore + 1) >> 1);
-}
 
 void CommandLoop() {
     TimeControl.runningClock = NoClockRunning;

@@ -8,8 +8,5 @@ extern int GameResult;    // the message number of the last game end, 0 none
 // The keywords of the commands in the order of their numbers, ended by an empty entry.
 extern const char* const CommandTable[];
 
-// Moves to mate encoded in a search score: positive when the side to move mates, 0 for no mate.
-int MateDistance(int score);
-
 // Reads and carries out lines until "quit"/"end" or the end of an analysis.
 void CommandLoop();

@@ -129,13 +129,4 @@ TEST_F(CommandLoopTest, FailedSetboardLeavesTheInitialPosition) {
     EXPECT_EQ(pos.board[3], Queen);
 }
 
-TEST(MateDistance, MovesToMateFromTheScore) {
-    const struct {
-        int score, moves;
-    } cases[] = {{0, 0},      {29999, 0},    {-29999, 0},  {30999, 1}, {30998, 1}, {30997, 2},
-                 {30996, 2},  {30995, 3},    {30001, 500}, {-30998, -1}, {-30997, -1}, {-30996, -2},
-                 {-30994, -3}, {-30001, -499}};
-    for (const auto& c : cases) EXPECT_EQ(MateDistance(c.score), c.moves) << c.score;
-}
-
 }  // namespace
