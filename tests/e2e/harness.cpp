@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,7 @@ std::string MakeTempDir() {
     constexpr uid_t Nobody = 65534;
     if (options.unprivileged && geteuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0)) _exit(126);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (setenv("LC_ALL", options.locale.c_str(), 1) != 0) _exit(126);
     dup2(inRead, 0);
     dup2(outWrite, 1);
     for (int fd = 3; fd < 256; fd++) close(fd);
@@ -180,12 +182,40 @@ Result Run(const std::string& input, const std::string& ini, int timeoutSeconds)
     return Run(options);
 }
 
-std::string Greeting(int hashMegabytes) {
+namespace {
+std::string GreetingWith(int hashMegabytes, const std::string& enye) {
     return "\nKolva v1.9.1 QX, a chess engine for the console and xboard\n"
-           "Bitboards, alpha-beta, an opening book; English, Espa\xf1ol, Deutsch\n"
+           "Bitboards, alpha-beta, an opening book; English, Espa" + enye + "ol, Deutsch\n"
            "mem ok.  " + std::to_string(hashMegabytes) + " mb hash.\n" + GreetingFeatures +
-           "\n       1. English\n       2. Espa\xf1ol\n       3. Deutsch\n"
+           "\n       1. English\n       2. Espa" + enye + "ol\n       3. Deutsch\n"
            "\n      >";
+}
+}  // namespace
+
+std::string Greeting(int hashMegabytes) { return GreetingWith(hashMegabytes, "\xf1"); }
+std::string Utf8Greeting(int hashMegabytes) { return GreetingWith(hashMegabytes, "\xc3\xb1"); }
+
+::testing::AssertionResult IsValidUtf8(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                      : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        bool good = length != 0 && at + length <= text.size();
+        uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+        for (size_t i = 1; good && i < length; i++) {
+            const unsigned char next = static_cast<unsigned char>(text[at + i]);
+            good = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3Fu);
+        }
+        if (good && length == 3) good = code >= 0x800 && (code < 0xD800 || code > 0xDFFF);
+        if (good && length == 4) good = code >= 0x10000 && code <= 0x10FFFF;
+        if (!good)
+            return ::testing::AssertionFailure() << "byte " << at << " (\\x" << std::hex << int(lead)
+                                                 << ") begins no valid UTF-8 sequence in:\n" << Visible(text);
+        at += length;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult HasLinesInOrder(const std::string& out, const std::vector<std::string>& lines) {

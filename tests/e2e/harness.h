@@ -20,6 +20,8 @@ struct Result {
 // Runs the built kolva (path KOLVA_BINARY, a compile definition) in a fresh temporary directory, with
 // `ini` written to kolva.ini when not empty, feeding `input` on stdin then closing it; collects stdout,
 // the exit status, and the contents of kolva.log / kolva.err if created. Kills it after timeoutSeconds.
+// The child runs with LC_ALL=C unless Options::locale says otherwise, so the bytes it writes do not
+// depend on the locale of whoever runs the tests.
 Result Run(const std::string& input, const std::string& ini = "", int timeoutSeconds = 60);
 
 // Finer control for the unusual cases.
@@ -31,6 +33,7 @@ struct Options {
     long addressSpaceKilobytes = 0;                      // when not 0, the child's address-space limit
     bool unprivileged = false;                           // run as "nobody" when started as the super-user
     std::function<void(const std::string& dir)> setup;   // runs on the directory before the start
+    std::string locale = "C";                            // the child's LC_ALL, e.g. "C.UTF-8"
 };
 Result Run(const Options& options);
 
@@ -50,8 +53,14 @@ inline constexpr char XboardFeatures[] =
     "feature myname=\"Kolva v1.9.1 QX\"\n"
     "feature done=1\n";
 
-// The exact bytes kolva writes before it reads its first line (banner, mem line, feature lines, menu).
+// The exact bytes kolva writes before it reads its first line (banner, mem line, feature lines, menu),
+// in the C locale; Utf8Greeting is the same under a UTF-8 locale (the ñ as two bytes).
 std::string Greeting(int hashMegabytes = 16);
+std::string Utf8Greeting(int hashMegabytes = 16);
+
+// Success when `text` is well-formed UTF-8 (no stray continuation byte, no truncated, overlong or
+// surrogate sequence, nothing above U+10FFFF); the failure names the offset of the first bad byte.
+::testing::AssertionResult IsValidUtf8(const std::string& text);
 
 // True when every line of `lines` occurs as a whole line of `out`, in this order (other lines may come between).
 ::testing::AssertionResult HasLinesInOrder(const std::string& out, const std::vector<std::string>& lines);
