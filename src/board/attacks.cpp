@@ -6,7 +6,7 @@ Bitboard pinnedSet = 0;
 Bitboard pinLine[64];
 
 Bitboard FindCheckers() {
-    const int us = pos.sideToMove, them = us ^ 8;
+    const int us = pos.sideToMove, them = Opponent(us);
     const Square k = pos.kingSquare[KingIndex(us)];
     const Bitboard* bb = pos.pieceBB + them;
     const Bitboard pawnSources = us == White ? WhitePawnAttacks[k] : BlackPawnAttacks[k];
@@ -22,7 +22,7 @@ void UpdatePins() {
     if (pinKey == pos.hashKey) return;
     pinKey = pos.hashKey;
     pinnedSet = 0;
-    const int us = pos.sideToMove, them = us ^ 8;
+    const int us = pos.sideToMove, them = Opponent(us);
     const Square k = pos.kingSquare[KingIndex(us)];
     const Bitboard enemy = pos.pieceBB[them];
     const Bitboard diagonalSliders = pos.pieceBB[DiagonalSlot] & enemy;

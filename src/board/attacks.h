@@ -20,7 +20,7 @@ inline int IsSquareAttacked(Square s, int bySide) {
 }
 
 inline bool SideToMoveInCheck() {
-    return IsSquareAttacked(pos.kingSquare[KingIndex(pos.sideToMove)], pos.sideToMove ^ 8);
+    return IsSquareAttacked(pos.kingSquare[KingIndex(pos.sideToMove)], Opponent(pos.sideToMove));
 }
 
 Bitboard FindCheckers();   // enemy men attacking the king of the side to move

@@ -161,7 +161,7 @@ void Rebuild() {
 bool EnPassantImpossible() {
     const Square ep = pos.epSquare[0];
     if (!ep) return false;
-    const int us = pos.sideToMove, them = us ^ 8;
+    const int us = pos.sideToMove, them = Opponent(us);
     const Square k = pos.kingSquare[KingIndex(us)];
     const Square s = SquareBehind(ep, us);
     const int d = Direction[k][s];
@@ -176,7 +176,7 @@ int Setup(const char* text) {
     if (error == NoError) error = ParseRest(text);
     if (error == NoError) error = CheckMaterial();
     if (error != NoError) return error;
-    engineSide = pos.sideToMove ^ 8;
+    engineSide = Opponent(pos.sideToMove);
     Rebuild();
     if (IsSquareAttacked(pos.kingSquare[KingIndex(engineSide)], pos.sideToMove)) return OpponentInCheckMsg;
     if (EnPassantImpossible()) return BadEnPassantMsg;

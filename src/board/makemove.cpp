@@ -60,7 +60,7 @@ void MakeMove(Move move, int ply) {
         case DoubleStep: {
             const Square e = SquareBehind(to, us);
             const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
-                                       pos.pieceBB[(us ^ 8) + Pawn];
+                                       pos.pieceBB[Opponent(us) + Pawn];
             if (capturers) {
                 pos.hashKey ^= CastleEpKey[e];
                 pos.epSquare[ply + 1] = e;
@@ -83,20 +83,20 @@ void MakeMove(Move move, int ply) {
             if (captured) RemovePiece(captured, to);
             AddPiece(us + MovePromotion(move), to);
             pos.hashKey ^= SideKey();
-            pos.sideToMove = us ^ 8;
+            pos.sideToMove = Opponent(us);
             assert(PositionIsConsistent(ply + 1));
             return;
     }
     MoveMan(piece, from, to);
     pos.hashKey ^= SideKey();
-    pos.sideToMove = us ^ 8;
+    pos.sideToMove = Opponent(us);
     assert(PositionIsConsistent(ply + 1));
 }
 
 void UnmakeMove(Move move, int ply) {
     const Square from = MoveFrom(move), to = MoveTo(move);
     const int captured = MoveCaptured(move), kind = MoveKind(move), piece = MovePiece(move);
-    const int us = pos.sideToMove ^ 8;
+    const int us = Opponent(pos.sideToMove);
     pos.sideToMove = us;
 
     pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply + 1]] ^ CastleEpKey[pos.epSquare[ply]];
@@ -134,12 +134,12 @@ void MakeNullMove(int ply) {
     pos.castleRights[ply + 1] = pos.castleRights[ply];
     pos.epSquare[ply + 1] = 0;
     pos.fiftyCount[ply + 1] = pos.fiftyCount[ply] + 1;
-    pos.sideToMove ^= 8;
+    pos.sideToMove = Opponent(pos.sideToMove);
     assert(PositionIsConsistent(ply + 1));
 }
 
 void UnmakeNullMove(int ply) {
-    pos.sideToMove ^= 8;
+    pos.sideToMove = Opponent(pos.sideToMove);
     pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
     assert(PositionIsConsistent(ply));
 }

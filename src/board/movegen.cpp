@@ -17,7 +17,7 @@ constexpr Bitboard KingSideGap = 0x60, QueenSideGap = 0x0E;
 // En-passant captures onto ep. Besides the pin rule, the capture is refused when taking both
 // pawns off the king's rank would open it to an enemy rook or queen.
 template <int Us> MoveEntry* AddEnPassant(MoveEntry* list, Square ep, Bitboard pinned) {
-    constexpr int them = Us ^ 8;
+    constexpr int them = Opponent(Us);
     const Square c = SquareBehind(ep, Us);
     const Square k = pos.kingSquare[KingIndex(Us)];
     const Bitboard occ = Occupancy();
@@ -41,7 +41,7 @@ template <int Us> MoveEntry* AddEnPassant(MoveEntry* list, Square ep, Bitboard p
 
 template <int Us> MoveEntry* Captures(MoveEntry* list, int ply, Bitboard pinned) {
     using G = PawnGeometry<Us>;
-    const Bitboard own = pos.pieceBB[Us], enemy = pos.pieceBB[Us ^ 8];
+    const Bitboard own = pos.pieceBB[Us], enemy = pos.pieceBB[Opponent(Us)];
     list = AddPieceMoves(list, enemy, pinned, own & ~pos.pieceBB[G::PawnCode]);
     const Bitboard pawns = pos.pieceBB[G::PawnCode] & ~G::BeforePromotion;
     list = WritePawnMoves(list, G::CaptureA(pawns) & enemy, G::TowardA, pinned, G::PawnCode);
@@ -53,7 +53,7 @@ template <int Us> MoveEntry* Captures(MoveEntry* list, int ply, Bitboard pinned)
 // Castling of one side: the squares between king and rook empty, the squares the king crosses
 // and lands on not attacked. The king's own square is not tested: this runs only out of check.
 template <int Us> MoveEntry* AddCastling(MoveEntry* list, int rights) {
-    constexpr int base = Us == White ? 0 : 56, them = Us ^ 8;
+    constexpr int base = Us == White ? 0 : 56, them = Opponent(Us);
     constexpr int kingSide = Us == White ? WhiteKingSideRight : BlackKingSideRight;
     constexpr int queenSide = Us == White ? WhiteQueenSideRight : BlackQueenSideRight;
     const Bitboard occ = Occupancy();
@@ -90,7 +90,7 @@ template <int Us> MoveEntry* Evasions(MoveEntry* list, int ply) {
         return TypeOf(pos.board[checker]) == Pawn ? 0 : Direction[checker][k];
     };
     const int away1 = awayFrom(first), away2 = checkers ? awayFrom(LowestSquare(checkers)) : 0;
-    const int them = Us ^ 8;
+    const int them = Opponent(Us);
     for (Bitboard t = KingAttacks[k] & ~pos.pieceBB[Us]; t;) {
         const Square to = PopLowest(t);
         const int d = Direction[k][to];

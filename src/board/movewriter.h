@@ -34,7 +34,7 @@ inline MoveEntry* AddPieceMoves(MoveEntry* list, Bitboard targets, Bitboard pinn
         if (TypeOf(code) == Knight || TypeOf(code) == Pawn) continue;
         list = WriteTargets(list, s, SliderAttacks(code, s) & targets & pinLine[s], code);
     }
-    const int them = pos.sideToMove ^ 8;
+    const int them = Opponent(pos.sideToMove);
     for (Bitboard b = pieces & ~pinned; b;) {
         const Square s = PopLowest(b);
         const int code = pos.board[s];
@@ -100,7 +100,7 @@ template <int Us, int N>
 inline MoveEntry* AddPromotions(MoveEntry* list, Bitboard targets, Bitboard pinned, const int (&types)[N]) {
     using G = PawnGeometry<Us>;
     const Bitboard pawns = pos.pieceBB[G::PawnCode] & G::BeforePromotion;
-    const Bitboard enemy = pos.pieceBB[Us ^ 8], empty = ~(pos.pieceBB[White] | pos.pieceBB[Black]);
+    const Bitboard enemy = pos.pieceBB[Opponent(Us)], empty = ~(pos.pieceBB[White] | pos.pieceBB[Black]);
     list = WritePromotions(list, G::CaptureA(pawns) & enemy & targets, G::TowardA, pinned, G::PawnCode, types);
     list = WritePromotions(list, G::Push(pawns) & empty & targets, G::Up, pinned, G::PawnCode, types);
     return WritePromotions(list, G::CaptureH(pawns) & enemy & targets, G::TowardH, pinned, G::PawnCode, types);

@@ -17,7 +17,7 @@ bool KingAndRookAtHome(int right) {
 }
 
 bool EnPassantPossible(Square ep) {
-    const int us = pos.sideToMove, them = us ^ 8;
+    const int us = pos.sideToMove, them = Opponent(us);
     if (pos.board[ep] != 0 || RankOf(ep) != (us == White ? 5 : 2)) return false;
     const Square jumped = SquareBehind(ep, us);
     if (pos.board[jumped] != them + Pawn) return false;

@@ -38,7 +38,7 @@ MoveEntry* Mark(MoveEntry* begin, MoveEntry* end, Move flags) {
 
 template <int Us> MoveEntry* QuietChecks(MoveEntry* list) {
     UpdatePins();
-    const Square enemyKing = pos.kingSquare[KingIndex(Us ^ 8)];
+    const Square enemyKing = pos.kingSquare[KingIndex(Opponent(Us))];
     const Bitboard own = pos.pieceBB[Us], empty = ~Occupancy();
     const Bitboard x = BishopAttacksFrom(enemyKing), y = RookAttacksFrom(enemyKing);
     const Bitboard ownDiagonal = pos.pieceBB[DiagonalSlot] & own;

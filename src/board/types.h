@@ -12,9 +12,10 @@ struct MoveEntry {
     int32_t score;
 };
 
-// Colours are 0 and 8 so that a piece code is colour + type and the opponent is side ^ 8.
+// Colours are 0 and 8 so that a piece code is colour + type.
 constexpr int White = 0;
 constexpr int Black = 8;
+constexpr int Opponent(int side) { return side ^ 8; }
 
 // Piece types; type 4 is never a piece. Bit 2 marks a slider.
 constexpr int Pawn = 1, King = 2, Knight = 3, Bishop = 5, Rook = 6, Queen = 7;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 inline int SideIndex(int side) { return side >> 3; }
-inline int Enemy(int side) { return side ^ 8; }
+inline int Enemy(int side) { return Opponent(side); }
 inline int Forward(int side) { return side ? -8 : 8; }          // one step toward promotion
 inline Square RelativeSquare(int side, Square s) { return side ? s ^ 56 : s; }
 inline int RelativeRank(int side, Square s) { return RankOf(RelativeSquare(side, s)); }

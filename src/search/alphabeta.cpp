@@ -28,7 +28,7 @@ constexpr int LateMoveCount = 16, LateMoveReduction = -2 * OnePly;
 constexpr int LateMoveSlack = 100;        // a pawn: no late-move reduction when that far behind alpha
 constexpr int EnPriseCount = 3, EnPriseReduction = 8;
 
-int Material(int side) { return pos.pieceCount[side] - pos.pieceCount[side ^ 8]; }
+int Material(int side) { return pos.pieceCount[side] - pos.pieceCount[Opponent(side)]; }
 int Pieces(int side) { return pos.pieceCount[side + PiecesSlot]; }
 
 // After a null move: does the opponent have a capture that wins at least `margin`?
@@ -84,7 +84,7 @@ Move NextMove(int ply) {
 int FutilityMarginFor(int& depth, int alpha, int material, int extFlags) {
     const int us = pos.sideToMove;
     int f = 0;
-    if (depth > 3 * OnePly || Pieces(us ^ 8) <= 1) f = 0;
+    if (depth > 3 * OnePly || Pieces(Opponent(us)) <= 1) f = 0;
     else if (depth <= OnePly) f = Pieces(us) >= 2 ? FutilityMargin : extFlags ? 0 : DeepFutilityMargin;
     else if (depth <= 2 * OnePly) f = extFlags ? 0 : DeepFutilityMargin;
     else if (material + HopelessDeficit <= alpha && !extFlags && Pieces(us) >= 4) {
@@ -200,7 +200,7 @@ int CheckExtension(long replies, bool fullZone, Move incoming) {
 // Late moves that change nothing are searched two plies shallower; a quiet move onto a square
 // where it hangs loses two thirds of a ply.
 int Reduce(const Node& node, Move move, int ext, int flags, int searched, int alpha0, int alpha, bool check) {
-    const int us = pos.sideToMove ^ 8, them = pos.sideToMove, ply = node.ply;
+    const int us = Opponent(pos.sideToMove), them = pos.sideToMove, ply = node.ply;
     if (searched >= LateMoveCount && Material(us) + LateMoveSlack > alpha0 && !flags && alpha == alpha0 &&
         node.depth > OnePly && Pieces(them) >= 2 && ply >= 2 && !plyStack[ply].extFlags &&
         !plyStack[ply - 2].extFlags)

@@ -43,7 +43,7 @@ int StaticExchange(Move move) {
         onSquare = ExchangeValue[Queen];
     }
     Bitboard attackers = (SquareAttackers(to) & ~SquareBit[from]) | XrayBehind(to, from);
-    int side = pos.sideToMove ^ 8;
+    int side = Opponent(pos.sideToMove);
     int k = 0;
     for (;;) {
         const Bitboard ours = attackers & pos.pieceBB[side];
@@ -62,7 +62,7 @@ int StaticExchange(Move move) {
         gain[k] = onSquare - gain[k - 1];
         onSquare = ExchangeValue[code];
         attackers = (attackers & ~SquareBit[s]) | XrayBehind(to, s);
-        side ^= 8;
+        side = Opponent(side);
     }
     for (; k > 0; --k) {
         const int32_t stand = -gain[k - 1];
@@ -72,7 +72,7 @@ int StaticExchange(Move move) {
 }
 
 bool IsEnPrise(int pieceType, int side, Bitboard attackers) {
-    const int enemy = side ^ 8;
+    const int enemy = Opponent(side);
     const Bitboard* bb = pos.pieceBB;
     if (!(attackers & bb[enemy])) return false;
     if (!(attackers & bb[side])) return pieceType != King;

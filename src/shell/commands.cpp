@@ -118,7 +118,7 @@ void AnnounceMove(Move m, int score, int seconds) {
 }
 
 bool EngineShouldResign(int score) {
-    int engineMaterial = pos.pieceCount[engineSide], opponentMaterial = pos.pieceCount[engineSide ^ Black];
+    int engineMaterial = pos.pieceCount[engineSide], opponentMaterial = pos.pieceCount[Opponent(engineSide)];
     return score < ResignScore && opponentMaterial - engineMaterial > ResignMaterialDeficit;
 }
 

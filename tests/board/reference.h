@@ -66,13 +66,13 @@ inline Board Played(Board b, Move m) {
 inline bool LeavesKingSafe(const Board& b, Move m) {
     const int us = ColourOf(MovePiece(m));
     const Board after = Played(b, m);
-    return !Attacked(after, KingOf(after, us), us ^ 8);
+    return !Attacked(after, KingOf(after, us), Opponent(us));
 }
 
 // Pseudo-legal moves of the side to move (castling already checked for attacked squares).
 inline std::vector<Move> PseudoMoves(int ply) {
     const Board b = CurrentBoard();
-    const int us = pos.sideToMove, them = us ^ 8;
+    const int us = pos.sideToMove, them = Opponent(us);
     std::vector<Move> out;
     const auto add = [&](Square from, Square to, int kind = NormalMove, int promotion = 0) {
         const int captured = kind == EnPassant ? them + Pawn : b[to];

@@ -76,7 +76,7 @@ void ExpectQuietChecksMatch(const std::vector<Move>& legal, int ply) {
             MoveKind(m) == CastleQueenSide)
             continue;
         Board after = reference::Played(b, m);
-        const int them = pos.sideToMove ^ 8;
+        const int them = Opponent(pos.sideToMove);
         const Square king = reference::KingOf(after, them);
         if (!Attacked(after, king, pos.sideToMove)) continue;
         after[MoveTo(m)] = 0;   // without the moved man, a remaining check is a discovered one
@@ -142,7 +142,7 @@ void ExpectMakeUnmakeExact(const std::vector<Move>& moves, int ply) {
         const Position before = pos;
         MakeMove(m, ply);
         ASSERT_TRUE(PositionIsConsistent(ply + 1)) << Coord(m);
-        ASSERT_FALSE(IsSquareAttacked(pos.kingSquare[KingIndex(pos.sideToMove ^ 8)], pos.sideToMove)) << Coord(m);
+        ASSERT_FALSE(IsSquareAttacked(pos.kingSquare[KingIndex(Opponent(pos.sideToMove))], pos.sideToMove)) << Coord(m);
         UnmakeMove(m, ply);
         ASSERT_TRUE(SameExceptPly(before, pos, ply)) << Coord(m);
     }

@@ -61,6 +61,6 @@ inline bool LoadFen(const std::string& fen) {
     pos.hashKey ^= CastleEpKey[pos.castleRights[0]] ^ CastleEpKey[pos.epSquare[0]];
     if (pos.sideToMove == Black) pos.hashKey ^= SideKey();
     pos.moveNumber = 1;
-    engineSide = pos.sideToMove ^ 8;
+    engineSide = Opponent(pos.sideToMove);
     return PositionIsConsistent(0);
 }

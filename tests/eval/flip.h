@@ -77,6 +77,6 @@ inline std::string FlipFen(const std::string& fen) {
 inline bool LoadFlipped() {
     int engine = engineSide;
     bool ok = LoadFen(FlipFen(PositionFen()));
-    engineSide = engine ^ 8;
+    engineSide = Opponent(engine);
     return ok;
 }
