@@ -198,16 +198,17 @@ int CheckExtension(long replies, bool fullZone, Move incoming) {
 }
 
 // Late moves that change nothing are searched two plies shallower; a quiet move onto a square
-// where it hangs loses two thirds of a ply.
+// where it hangs loses two thirds of a ply. The move is already made: `moved` is the side that
+// played it, `toMove` the side to answer it.
 int Reduce(const Node& node, Move move, int ext, int flags, int searched, int alpha0, int alpha, bool check) {
-    const int us = Opponent(pos.sideToMove), them = pos.sideToMove, ply = node.ply;
-    if (searched >= LateMoveCount && Material(us) + LateMoveSlack > alpha0 && !flags && alpha == alpha0 &&
-        node.depth > OnePly && Pieces(them) >= 2 && ply >= 2 && !plyStack[ply].extFlags &&
+    const int toMove = pos.sideToMove, moved = Opponent(toMove), ply = node.ply;
+    if (searched >= LateMoveCount && Material(moved) + LateMoveSlack > alpha0 && !flags && alpha == alpha0 &&
+        node.depth > OnePly && Pieces(toMove) >= 2 && ply >= 2 && !plyStack[ply].extFlags &&
         !plyStack[ply - 2].extFlags)
         return LateMoveReduction;
-    const int mover = TypeOf(MovePiece(move));
-    if (!check && !MoveCaptured(move) && searched >= EnPriseCount && mover != King &&
-        IsEnPrise(mover, us, SquareAttackers(MoveTo(move))))
+    const int piece = TypeOf(MovePiece(move));
+    if (!check && !MoveCaptured(move) && searched >= EnPriseCount && piece != King &&
+        IsEnPrise(piece, moved, SquareAttackers(MoveTo(move))))
         return ext - EnPriseReduction;
     return ext;
 }
