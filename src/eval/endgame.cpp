@@ -45,7 +45,7 @@ int KingsDistanceBonus() { return DistanceTable[Distance(KingSquareOf(White), Ki
 
 // The strong side drives the lone king into a corner of its bishop's colour.
 int BishopKnightMate(int strong) {
-    Square own = KingSquareOf(strong), lone = KingSquareOf(Enemy(strong));
+    Square own = KingSquareOf(strong), lone = KingSquareOf(Opponent(strong));
     bool light = (pos.pieceBB[strong | Bishop] & LightSquares) != 0;
     int corner = light ? LightCornerDistance(lone) : DarkCornerDistance(lone);
     return 3 * DistanceTable[Distance(own, lone)] +
@@ -54,14 +54,14 @@ int BishopKnightMate(int strong) {
 }
 
 int BishopPairMate(int strong) {
-    Square lone = KingSquareOf(Enemy(strong));
+    Square lone = KingSquareOf(Opponent(strong));
     int corner = std::min(DarkCornerDistance(lone), LightCornerDistance(lone));
     return 2 * KingsDistanceBonus() - 24 * EdgeDistance(lone) - 16 * corner + BaseMateBonus;
 }
 
 // Knight and pawn against pawn: the knight goes for the enemy pawn, the king escorts its own.
 int KnightPawnVsPawn(int strong) {
-    return DistanceTable[Distance(OnlyMan(strong | Knight), OnlyMan(Enemy(strong) | Pawn))] +
+    return DistanceTable[Distance(OnlyMan(strong | Knight), OnlyMan(Opponent(strong) | Pawn))] +
            DistanceTable[Distance(KingSquareOf(strong), OnlyMan(strong | Pawn))];
 }
 
@@ -84,7 +84,7 @@ int Opposition(int side) {
 // toward the own promotion rank and the rook-pawn corners become a1 and h1.
 int PawnsVsKing(int side) {
     const Square own = RelativeSquare(side, KingSquareOf(side));
-    const Square lone = RelativeSquare(side, KingSquareOf(Enemy(side)));
+    const Square lone = RelativeSquare(side, KingSquareOf(Opponent(side)));
     const bool toMove = pos.sideToMove == side;
     const int ownRank = RankOf(own), ownFile = FileOf(own);
     Bitboard pawns = pos.pieceBB[side | Pawn];

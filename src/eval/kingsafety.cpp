@@ -73,7 +73,7 @@ Bitboard AttackersOf(Square s) {
 }
 
 int KingSafety(int side, const PawnInfo& info) {
-    const int enemy = Enemy(side);
+    const int enemy = Opponent(side);
     const Square k = KingSquareOf(side);
     const int kingRank = RelativeRank(side, k);
     int danger = BaseDanger[RelativeSquare(side, k)];

@@ -29,7 +29,7 @@ int Sign(int x) { return (x > 0) - (x < 0); }
 
 // With majors and minors level: the queen against rooks, and the bishop pair.
 int LevelMaterialEdge(int side) {
-    int enemy = Enemy(side), edge = 0;
+    int enemy = Opponent(side), edge = 0;
     if (Count(side | Queen) > 0 && Count(enemy | Queen) == 0) edge += QueenEdge;
     if (Count(side | Bishop) == 2 && Count(enemy | Bishop) < 2) edge += BishopPairBonus;
     return edge;

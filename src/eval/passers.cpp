@@ -31,7 +31,7 @@ constexpr std::array<std::array<Bitboard, 64>, 2> WhiteSquareRegions = [] {
 }();
 
 bool KingInSquare(int pawnSide, Square pawn) {
-    const int kingSide = Enemy(pawnSide);
+    const int kingSide = Opponent(pawnSide);
     const int kingToMove = pos.sideToMove == kingSide ? 1 : 0;
     const Bitboard region = WhiteSquareRegions[kingToMove][RelativeSquare(pawnSide, pawn)];
     const Square k = KingSquareOf(kingSide);
@@ -50,7 +50,7 @@ Square LeadingPawn(int side, int file) {
 
 // Blocked passers and king escorts, advanced connected pairs: good for side.
 int PassersOf(int side, const PawnInfo& info) {
-    const int enemy = Enemy(side);
+    const int enemy = Opponent(side);
     const uint8_t files = PasserFilesOf(side, info);
     const Square king = KingSquareOf(side);
     int d = 0;
@@ -95,7 +95,7 @@ struct Racer {
 Racer FastestPasser(int side, const PawnInfo& info) {
     Racer best;
     const uint8_t files = PasserFilesOf(side, info);
-    if (!files || PieceUnits(Enemy(side)) != 0) return best;
+    if (!files || PieceUnits(Opponent(side)) != 0) return best;
     for (int f = 0; f < 8; ++f) {
         if (!(files >> f & 1)) continue;
         const Square p = LeadingPawn(side, f);
@@ -111,7 +111,7 @@ bool OpenLine(Square a, Square b, Bitboard others) { return !(Between[a][b] & ot
 // promotion square while the other king is not beside it.
 bool FirstQueenDecides(const Racer& first, const Racer& second, int firstSide) {
     const Bitboard others = Occupancy() & ~SquareBit[first.pawn] & ~SquareBit[second.pawn];
-    const Square enemyKing = KingSquareOf(Enemy(firstSide));
+    const Square enemyKing = KingSquareOf(Opponent(firstSide));
     if (OpenLine(first.promotion, enemyKing, others)) return true;
     return OpenLine(first.promotion, second.promotion, others) && !(KingAttacks[second.promotion] & SquareBit[enemyKing]);
 }

@@ -55,7 +55,7 @@ Bitboard Beside(Square s) {
 
 // The squares side's pawns can reach or hold without being outnumbered by enemy pawn attacks.
 Bitboard AdvanceSpan(int side) {
-    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Enemy(side));
+    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
     Bitboard span = 0;
     for (Bitboard b = own; b;) {
         Square x = PopLowest(b);
@@ -71,13 +71,13 @@ Bitboard AdvanceSpan(int side) {
 
 // Whether the enemy pawns attacking y are no more than the span squares that could defend it.
 bool HeldBySpan(int side, Square y, Bitboard span) {
-    return PopCount(PawnsOf(Enemy(side)) & PawnAttackSquares(side, y)) <= PopCount(span & PawnDefenceSquares(side, y));
+    return PopCount(PawnsOf(Opponent(side)) & PawnAttackSquares(side, y)) <= PopCount(span & PawnDefenceSquares(side, y));
 }
 
 // Mobility walk of the pawn on w; *end receives the last square examined. A pawn that attacks an
 // enemy pawn makes no walk; its push square, where it would next need support, stands in.
 bool IsMobile(int side, Square w, Bitboard span, Square* end) {
-    const Bitboard enemy = PawnsOf(Enemy(side));
+    const Bitboard enemy = PawnsOf(Opponent(side));
     *end = w + Forward(side);
     if (PawnAttackSquares(side, w) & enemy) return true;
     for (Square y = w + Forward(side);; y += Forward(side)) {
@@ -92,7 +92,7 @@ bool IsMobile(int side, Square w, Bitboard span, Square* end) {
 }
 
 bool IsCandidate(int side, Square w, Bitboard span) {
-    const Bitboard enemy = PawnsOf(Enemy(side));
+    const Bitboard enemy = PawnsOf(Opponent(side));
     if ((enemy & FrontSpan(side, w)) || (enemy & PawnAttackSquares(side, w))) return false;
     for (Square y = w + Forward(side); y >= 0 && y < 64; y += Forward(side)) {
         if (HasPawnOn(y)) return false;
@@ -105,7 +105,7 @@ bool IsCandidate(int side, Square w, Bitboard span) {
 // A far-advanced pawn levered by an enemy pawn on its push square, where a defender of it could
 // recapture into a passer.
 bool LeverSupported(int side, Square w) {
-    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Enemy(side));
+    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
     const Square push = w + Forward(side);
     if (!OnStopRank(push) || !(enemy & SquareBit[push]) || !(own & PawnDefenceSquares(side, w))) return false;
     for (int fileStep : {-1, +1}) {
@@ -152,7 +152,7 @@ int LockedPawnsTerm() {
 }  // namespace
 
 int PawnStructure(int side, PawnInfo& info) {
-    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Enemy(side));
+    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
     if (!own) return 0;
     const int pawnsOnBoard = PopCount(own | enemy);
     const Bitboard span = AdvanceSpan(side);
@@ -200,7 +200,7 @@ int PawnStructure(int side, PawnInfo& info) {
 }
 
 int ShelterNibble(int side, Square base) {
-    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Enemy(side));
+    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
     const int up = Forward(side), out = FileOf(base) >= 4 ? 1 : -1;
     auto ownOn = [&](Square s) { return (own >> s & 1) != 0; };
     auto enemyAhead = [&](Square s) { return (enemy & FrontSpan(side, s)) != 0; };

@@ -47,7 +47,7 @@ int DiagMobilityOr(Square s) {
 
 // Trapped pieces of side, good for side (so never positive).
 int TrappedOf(int side, int phase) {
-    const int enemy = Enemy(side);
+    const int enemy = Opponent(side);
     auto at = [&](Square whiteView) { return RelativeSquare(side, whiteView); };
     auto has = [&](int code, Square whiteView) { return pos.board[at(whiteView)] == code; };
     const int enemyPawn = Pawn | enemy;
@@ -78,7 +78,7 @@ int TrappedOf(int side, int phase) {
 }
 
 bool OnSeventhWithTargets(int side, Square s) {
-    const int enemy = Enemy(side);
+    const int enemy = Opponent(side);
     return RelativeRank(side, s) == 6 &&
            (RelativeRank(side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & RankMask[RankOf(s)]));
 }
@@ -101,7 +101,7 @@ int SumOver(int code, Term term) {
 bool PieceCanBeWon(Square s) {
     const int p = pos.board[s];
     if (p == 0 || TypeOf(p) == King) return false;
-    const int owner = ColourOf(p), enemy = Enemy(owner);
+    const int owner = ColourOf(p), enemy = Opponent(owner);
     const Bitboard a = AttackersOf(s);
     const Bitboard* e = pos.pieceBB + enemy;
     if (!(a & MenOf(enemy))) return false;
@@ -118,7 +118,7 @@ bool PieceCanBeWon(Square s) {
 int TrappedPieces(int phase) { return TrappedOf(White, phase) - TrappedOf(Black, phase); }
 
 int KnightTerm(int side, Square s) {
-    const int enemy = Enemy(side);
+    const int enemy = Opponent(side);
     const Bitboard enemyPawns = PawnsOf(enemy);
     const int c = Outpost[RelativeSquare(side, s)];
     if (c == 0 || (enemyPawns & AttackSpan(side, s))) return 0;

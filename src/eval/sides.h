@@ -6,7 +6,6 @@
 #include <cstdint>
 
 inline int SideIndex(int side) { return side >> 3; }
-inline int Enemy(int side) { return Opponent(side); }
 inline int Forward(int side) { return side ? -8 : 8; }          // one step toward promotion
 inline Square RelativeSquare(int side, Square s) { return side ? s ^ 56 : s; }
 inline int RelativeRank(int side, Square s) { return RankOf(RelativeSquare(side, s)); }
@@ -33,7 +32,7 @@ constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAULL, DarkSquares = ~LightSqu
 // Squares side's pawn on s attacks (diagonally ahead); enemy pawns there attack s.
 inline Bitboard PawnAttackSquares(int side, Square s) { return side ? BlackPawnAttacks[s] : WhitePawnAttacks[s]; }
 // Squares diagonally behind s, from which a pawn of side defends s.
-inline Bitboard PawnDefenceSquares(int side, Square s) { return PawnAttackSquares(Enemy(side), s); }
+inline Bitboard PawnDefenceSquares(int side, Square s) { return PawnAttackSquares(Opponent(side), s); }
 inline Bitboard FrontSpan(int side, Square s) { return side ? RaySouth[s] : RayNorth[s]; }
 inline Bitboard PassedMask(int side, Square s) { return side ? PassedMaskBlack[s] : PassedMaskWhite[s]; }
 
