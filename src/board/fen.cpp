@@ -149,8 +149,6 @@ void Rebuild() {
         AddPiece(code, s);
         if (TypeOf(code) == King) pos.kingSquare[KingIndex(ColourOf(code))] = s;
     }
-    pos.pieceCount[White + PiecesSlot]--;   // AddPiece counted the kings as pieces
-    pos.pieceCount[Black + PiecesSlot]--;
     pos.hashKey ^= CastleEpKey[pos.castleRights[0]] ^ CastleEpKey[pos.epSquare[0]];
     if (pos.sideToMove == Black) pos.hashKey ^= SideKey();
 }

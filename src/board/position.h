@@ -97,7 +97,7 @@ inline void AddPiece(int code, Square s) {
     pos.materialBalance += PieceValues[code];
     pos.pieceCount[code]++;
     pos.pieceCount[ColourOf(code)] += MaterialValue[code];
-    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + PiecesSlot]++;
+    if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]++;
 }
 
 // Takes a man from its square: the exact reverse of AddPiece.
@@ -108,5 +108,5 @@ inline void RemovePiece(int code, Square s) {
     pos.materialBalance -= PieceValues[code];
     pos.pieceCount[code]--;
     pos.pieceCount[ColourOf(code)] -= MaterialValue[code];
-    if (TypeOf(code) != Pawn) pos.pieceCount[ColourOf(code) + PiecesSlot]--;
+    if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]--;
 }

@@ -57,6 +57,19 @@ TEST_F(MakeMoveTest, CountersFollowTheMen) {
     EXPECT_TRUE(PositionIsConsistent());
 }
 
+TEST_F(MakeMoveTest, KingsAreNoPiecesInTheCount) {
+    Setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    RemovePiece(White + King, Sq("e1"));
+    RemovePiece(Black + King, Sq("e8"));
+    EXPECT_EQ(pos.pieceCount[White + PiecesSlot], 1);
+    EXPECT_EQ(pos.pieceCount[Black + PiecesSlot], 0);
+    AddPiece(White + King, Sq("e1"));
+    AddPiece(Black + King, Sq("e8"));
+    EXPECT_EQ(pos.pieceCount[White + PiecesSlot], 1);
+    EXPECT_EQ(pos.pieceCount[Black + PiecesSlot], 0);
+    EXPECT_TRUE(PositionIsConsistent());
+}
+
 TEST_F(MakeMoveTest, KeyWithoutRightsOrEnPassantIsPiecesAndSide) {
     Setup("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     EXPECT_EQ(pos.hashKey, ZobristKeys[White + King][Sq("e1")] ^ ZobristKeys[Black + King][Sq("e8")] ^ SideKey());

@@ -41,8 +41,6 @@ inline bool LoadFen(const std::string& fen) {
         AddPiece(code, s);
         if (TypeOf(code) == King) pos.kingSquare[code >> 3] = s;
     }
-    pos.pieceCount[4] -= 1;    // the kings were counted as pieces
-    pos.pieceCount[12] -= 1;
     auto field = [&]() {
         while (i < fen.size() && fen[i] == ' ') ++i;
         size_t start = i;
