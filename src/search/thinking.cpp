@@ -12,6 +12,7 @@ namespace {
 
 // The interface reads a mate in n moves as 32768 - 2n.
 constexpr int XboardMateOffset = 1767;
+constexpr int FirstPostedIteration = 4;   // shallower iterations pass too quickly to be worth a line
 constexpr int MovesPerConsoleLine = 8;
 constexpr const char* ContinuationIndent = "                      ";   // 22 blanks
 
@@ -37,7 +38,7 @@ const char* FormatCount(unsigned n) {
 
 void PrintThinking(int score, int mark) {
     const int n = MateDistance(score);
-    if (!PostMode || iterationDepth <= PostMode) return;
+    if (PostMode == PostOff || iterationDepth < FirstPostedIteration) return;
     char text[16];
     std::snprintf(text, sizeof text, "%s%s", MoveToSan(pvTable[0][0], 1),
                   mark < 0 ? "?" : mark > 0 ? "!" : "");

@@ -24,7 +24,7 @@ int NodesPerSecond(uint32_t nodes, double seconds) {
 void RunBenchmark() {
     SetDepthLimit(TimeControl, NoDepthLimit);
     const int savedPostMode = PostMode;
-    PostMode = 0;
+    PostMode = PostOff;
     PrintMessage("bench ");
 
     uint32_t nodeTotal = 0;

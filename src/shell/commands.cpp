@@ -48,7 +48,6 @@ constexpr int MsgGameOver = 0, MsgBlackResigns = 3, MsgWhiteResigns = 4, MsgInva
               MsgAmbiguous = 11, MsgIllegal = 12, MsgThinking = 13, MsgSeconds = 14, MsgBook = 15,
               MsgNoHistory = 16, MsgMateIn = 17;
 
-constexpr int PostOn = 3, PostOff = 0;
 constexpr int StyleAggressive = 32, StyleNormal = 64, StyleConservative = 96;
 constexpr int ResignScore = -600, ResignMaterialDeficit = 500;
 

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 extern int XboardMode;   // 1 after the first line was "xboard": newline after each message
-extern int PostMode;     // 0 thinking output off, 3 on
+extern int PostMode;     // PostOff or PostOn
 extern FILE* LogFile;    // the optional log, or nullptr
+
+constexpr int PostOff = 0, PostOn = 3;   // thinking output off, on
 
 void PrintMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PrintPlain(const char* format, ...) __attribute__((format(printf, 1, 2)));

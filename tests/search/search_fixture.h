@@ -42,7 +42,7 @@ protected:
             hashMegabytes = 16;
             ASSERT_EQ(0, AllocateTT());
         }
-        PostMode = 0;
+        PostMode = PostOff;
         XboardMode = 1;
         quiescenceCheckDepth = 0;
         nullMoveDepth = 72;

@@ -15,12 +15,12 @@ protected:
     static std::string Thinking(const std::string& fen, int depth, int xboard) {
         Setup(fen);
         XboardMode = xboard;
-        PostMode = 3;
+        PostMode = PostOn;
         testing::internal::CaptureStdout();
         SearchToDepth(depth);
         std::fflush(stdout);
         std::string out = testing::internal::GetCapturedStdout();
-        PostMode = 0;
+        PostMode = PostOff;
         XboardMode = 1;
         return out;
     }
@@ -256,14 +256,14 @@ TEST_F(ThinkTest, ConsolePrincipalVariationWrapsAfterEightMoves) {
     pvLength[0] = 11;
     iterationDepth = 5;
     nodeCount = 123456;
-    PostMode = 3;
+    PostMode = PostOn;
     XboardMode = 0;
     testing::internal::CaptureStdout();
     PrintThinking(-42, 1);
     PrintThinking(MateScore - 4, 0);
     std::fflush(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
-    PostMode = 0;
+    PostMode = PostOff;
     XboardMode = 1;
     const std::string moves = " Nf6   Ng1   Ng8   Nc3   Nc6   Nb1   Nb8   Nf3  \n" + std::string(22, ' ') + " Nf6   Ng1  ";
     EXPECT_EQ("\n 5    -42  123k Nf3!  " + moves + "\n 5     M3  123k Nf3   " + moves, out);

@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         TimeControl = savedTime_;
         XboardMode = 0;
-        PostMode = 0;
+        PostMode = PostOff;
         StyleWeight = 64;
     }
     // Runs the loop on the lines (a "quit" is added) and returns what it wrote.
@@ -96,15 +96,15 @@ TEST_F(CommandLoopTest, TimeCommandsReachTheClock) {
 
 TEST_F(CommandLoopTest, ModeFlags) {
     Run("nopost\n");
-    EXPECT_EQ(PostMode, 0);
+    EXPECT_EQ(PostMode, PostOff);
     EXPECT_EQ(ForceMode, 1);   // an xboard game starts in force mode
     Run("post\nnew\n");
-    EXPECT_EQ(PostMode, 3);
+    EXPECT_EQ(PostMode, PostOn);
     EXPECT_EQ(ForceMode, 0);
     XboardMode = 0;
     Run("force\n");
     EXPECT_EQ(ForceMode, 1);
-    EXPECT_EQ(PostMode, 3);     // the console loop leaves posting as it was
+    EXPECT_EQ(PostMode, PostOn);     // the console loop leaves posting as it was
     EXPECT_EQ(AnalyzeMode, 0);
 }
 
