@@ -1,4 +1,4 @@
-// The search's stop flag, raised by the clock; the search reads no input while it runs.
+// The search's stop flag, raised by the clock, or by input where the shell watches it.
 #pragma once
 #include "../shell/timecontrol.h"
 
@@ -11,7 +11,8 @@ constexpr int RootFailedLow = 2;   // the iteration failed low; outlives it by o
 
 constexpr int PollInterval = 1000;   // the clock is read once per PollInterval + 1 nodes
 
-// Raises or clears abortSearch from the elapsed time; does nothing under a fixed depth.
+// Raises abortSearch on input the shell says must stop the search; otherwise raises or clears
+// it from the elapsed time, except under a fixed depth or an infinite search.
 void CheckClock(const TimeControlRecord& tc);
 
 // The per-node poll of AlphaBeta: true when the search must stop now.

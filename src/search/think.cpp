@@ -114,6 +114,7 @@ void SearchRoot(int depth) {
         int alpha = rootAlpha, window = rootBeta, best = -Infinity, first = 1;
         for (int i = 0; i < rootMoveCount;) {
             const Move move = list[i].move;
+            rootMoveIndex = i;
             int nodesBefore = nodeCount, score;
             if (!SearchRootMove(move, depth, alpha, window, first, nodesBefore, score)) {
                 MoveToFront(list, list + i);
@@ -203,7 +204,7 @@ void WritePVToTable() {
 // Between iterations: true when the driver should start the next one.
 bool GoOn(int changed, int best0, int& mates) {
     if (searchScore >= MateBound) return ++mates < MateIterations;
-    if (changed) return true;
+    if (changed || TimeControl.infinite) return true;
     if (TimeControl.mode == FixedDepthMode || TimeControl.softLimit == 0) return true;
     const unsigned pct = unsigned(Elapsed(TimeControl)) * 100u / unsigned(TimeControl.softLimit);
     if (pct <= 25) return true;
@@ -218,8 +219,9 @@ void Iterate(int best0) {
     int mates = 0;
     for (;;) {
         ++iterationDepth;
-        if (iterationDepth > MaxIterationDepth || iterationDepth > TimeControl.depthLimit ||
-            (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth))
+        if (iterationDepth > MaxIterationDepth) return;
+        if (!TimeControl.infinite && (iterationDepth > TimeControl.depthLimit ||
+                                      (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth)))
             return;
         pvLength[0] = 0;
         const Move first = list[0].move;
@@ -235,6 +237,8 @@ void Iterate(int best0) {
 }
 
 }  // namespace
+
+int rootMoveIndex = 0;
 
 Move Think() {
     AllotTime(TimeControl);
@@ -253,6 +257,7 @@ Move Think() {
     pollCounter = NoClockTest;
     iterationDepth = 1;
     nodeCount = 0;
+    rootMoveIndex = 0;
 
     PreScore();
     MoveEntry* list = RootList();
@@ -260,8 +265,10 @@ Move Think() {
     const int best0 = list[0].score;
     searchScore = best0;
 
-    if (best0 < MateBound && best0 > -MateBound && rootMoveCount > 1) {
-        easyMove = best0 - list[1].score > EasyMoveGap;
+    // A single legal move is played at once in a game, but an infinite search (analysis) is
+    // there to show the line that follows it.
+    if (best0 < MateBound && best0 > -MateBound && (rootMoveCount > 1 || TimeControl.infinite)) {
+        easyMove = rootMoveCount > 1 && best0 - list[1].score > EasyMoveGap;
         rootAlpha = -Infinity;
         rootBeta = Infinity;
         rootState = 0;

@@ -4,3 +4,7 @@
 #include "records.h"
 
 Move Think();
+
+// The root move the running iteration searches, counted from 0 in the root list's order: what
+// a status request during an analysis reports.
+extern int rootMoveIndex;

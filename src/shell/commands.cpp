@@ -1,6 +1,8 @@
 // The command loop. One table of commands serves the xboard protocol and the console; the mode
-// decides only how things are shown. Nothing interrupts a search: a line that arrives while
-// the engine thinks is read when the move has been played.
+// decides only how things are shown, and a few commands exist in xboard mode only. Nothing
+// interrupts the search for a move: a line that arrives while the engine thinks is read when the
+// move has been played. An xboard analysis, though, searches until a line arrives, carries it
+// out and searches on.
 #include "commands.h"
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "search/thinking.h"
 #include "shell/bench.h"
 #include "shell/display.h"
+#include "shell/input.h"
 #include "shell/messages.h"
 #include "shell/output.h"
 #include "shell/settings.h"
@@ -36,11 +39,20 @@ const char* const CommandTable[] = {
 
 namespace {
 
+// Commands of the xboard protocol that the console does not know (there they are moves, and
+// so invalid ones); numbered on from the end of CommandTable.
+const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", ""};
+
+}  // namespace
+
+namespace {
+
 enum Command {
     CmdEnd, CmdQuit, CmdHelp, CmdNew, CmdGo, CmdPost, CmdNopost, CmdSec, CmdEasy, CmdHard, CmdVar,
     CmdNovar, CmdTake, CmdLevel, CmdTime, CmdOtim, CmdRandom, CmdUnmove, CmdForce, CmdAccepted,
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
-    CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion
+    CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
+    CmdUndo, CmdRemove, CmdRejected
 };
 
 // Message numbers.
@@ -178,13 +190,75 @@ Next MoveInput(const char* text) {
     return EngineTurn();
 }
 
+bool TakeBackTwo() {
+    if (gamePly < 2) return false;
+    TakeBack();
+    return TakeBack();
+}
+
 Next TakeBackTwoPlies() {
-    if (gamePly >= 2) {
-        TakeBack();
-        if (TakeBack()) return Next::Full;
-    }
+    if (TakeBackTwo()) return Next::Full;
     ShowMessage(MsgNoHistory);
     return Next::Prompt;
+}
+
+// xboard's take-backs: "undo" one ply, "remove" two; without the history, the protocol's error.
+Next Undo(bool twoPlies) {
+    if (twoPlies ? TakeBackTwo() : TakeBack()) return Next::Full;
+    PrintMessage("Error (insufficient history): %s", twoPlies ? "remove" : "undo");
+    return Next::Prompt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The xboard analysis: before each line is read, the position on the board is searched without
+// limit until a line arrives; then the line is carried out and the next cycle searches again.
+// A search that ran out of things to do (the ply limit, a mate seen through, nothing to move)
+// is not repeated for the same position: the engine just waits.
+
+bool lineStoppedAnalysis = false;
+bool analysisRanOut = false;
+uint64_t ranOutKey = 0;
+int ranOutPly = 0;
+
+// The status line of the running analysis, the answer to ".".
+void ShowSearchStatus() {
+    PrintMessage("stat01: %d %d %d %d %d", Elapsed(TimeControl) / 10, nodeCount, iterationDepth,
+                 rootMoveCount - rootMoveIndex - 1, rootMoveCount);
+}
+
+// The watcher of an analysis: "." is answered at once and the search goes on; any other line
+// stops it and waits for the command loop.
+bool AnalysisHearsLine() {
+    static char work[InputLineSize];
+    std::strcpy(work, ReadLine());
+    if (MatchKeyword(work, CommandTable) == CmdDot) {
+        ShowSearchStatus();
+        return false;
+    }
+    HoldLine();
+    lineStoppedAnalysis = true;
+    return true;
+}
+
+void StartAnalysis() {
+    AnalyzeMode = 1;
+    ForceMode = 1;
+    BookEnabled = 0;
+    analysisRanOut = false;
+}
+
+void Analyse() {
+    if (rootMoveCount == 0) return;   // the game on the board is over
+    if (analysisRanOut && ranOutKey == pos.hashKey && ranOutPly == gamePly) return;
+    lineStoppedAnalysis = false;
+    TimeControl.infinite = 1;
+    WatchInput(AnalysisHearsLine);
+    Think();
+    WatchInput(nullptr);
+    TimeControl.infinite = 0;
+    analysisRanOut = !lineStoppedAnalysis;
+    ranOutKey = pos.hashKey;
+    ranOutPly = gamePly;
 }
 
 Next SetBoard(const char* fen) {
@@ -209,9 +283,12 @@ Next RunCommand(int command, char* arg) {
     case CmdNew:
         NewGame();
         TimeControl.runningClock = NoClockRunning;
-        ForceMode = 0;
+        ForceMode = AnalyzeMode;   // an analysis never moves by itself
         return Next::Full;
-    case CmdGo: ForceMode = 0; return EngineTurn();
+    case CmdGo:
+        AnalyzeMode = 0;   // in xboard mode, "go" ends an analysis and plays as usual
+        ForceMode = 0;
+        return EngineTurn();
     case CmdPost: PostMode = PostOn; return Next::Prompt;
     case CmdNopost: PostMode = PostOff; return Next::Prompt;
     case CmdSec: SetSecondsPerMove(TimeControl, ParseNumber(arg)); return Next::Prompt;
@@ -223,12 +300,15 @@ Next RunCommand(int command, char* arg) {
     case CmdResult: NewGame(); return Next::Full;
     case CmdSetboard: return SetBoard(arg);
     case CmdAnalyze:
-        AnalyzeMode = 1;
-        ForceMode = 1;
-        BookEnabled = 0;
-        EngineTurn();
+        StartAnalysis();
+        if (XboardMode) return Next::Full;
+        EngineTurn();   // the console's analysis is one search whose move ends the program
         return Next::Leave;
     case CmdExit:
+        if (XboardMode && AnalyzeMode) {
+            AnalyzeMode = 0;   // back to force mode, without a move
+            return Next::Prompt;
+        }
         AnalyzeMode = 0;
         ForceMode = 0;
         return EngineTurn();
@@ -241,7 +321,9 @@ Next RunCommand(int command, char* arg) {
         WaitForEnter();
         SetSecondsPerMove(TimeControl, DefaultSecondsPerMove);   // the bench's fixed depths are gone
         return Next::Full;
-    default: return Next::Prompt;   // accepted or ignored
+    case CmdUndo: return Undo(false);
+    case CmdRemove: return Undo(true);
+    default: return Next::Prompt;   // accepted, rejected or ignored
     }
 }
 
@@ -259,8 +341,13 @@ void CommandLoop() {
             if (next == Next::Full) ShowBoard();
             ShowPrompt();
         }
+        if (XboardMode && AnalyzeMode) Analyse();
         std::strcpy(work, ReadLine());
         int command = MatchKeyword(work, CommandTable);
+        if (command < 0 && XboardMode) {
+            command = MatchKeyword(work, XboardOnlyTable);
+            if (command >= 0) command += CmdUndo;
+        }
         next = command < 0 ? MoveInput(work) : RunCommand(command, work);
     }
 }

@@ -24,6 +24,8 @@ constexpr const char* VersionText = "Kolva v1.9.1 QX";
 // broken device) is taken as the end of input rather than spinning for ever.
 constexpr int MaxReadErrorsInARow = 100;
 
+bool lineHeld = false;   // InputLine is to be read again
+
 void WriteBanner() {
     std::printf("\n%s, a chess engine for the console and xboard\n"
                 "Bitboards, alpha-beta, an opening book; English, Espa\xf1ol, Deutsch\n",
@@ -88,7 +90,13 @@ void XboardHandshake() {
 
 }  // namespace
 
+void HoldLine() { lineHeld = true; }
+
 const char* ReadLine() {
+    if (lineHeld) {
+        lineHeld = false;
+        return InputLine;
+    }
     // Direct writes are not flushed by themselves; make sure a prompt is out before waiting.
     std::fflush(stdout);
     static int readErrorsInARow = 0;
@@ -119,6 +127,8 @@ void Shutdown(int status) {
 void RunEngine() {
     // A reader that has gone away makes writes fail instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Lines not yet read stay in the descriptor, where a search that watches input can see them.
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
     SetLanguage(0);
     ReadSettings();
     WriteBanner();

@@ -14,7 +14,7 @@
 #include "shell/settings.h"
 
 TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, DefaultSecondsPerMove, 0, 0,
-                                 NoDepthLimit, 0, 0, 0};
+                                 NoDepthLimit, 0, 0, 0, 0};
 int FirstClockEvent = NoClockEvent;
 
 namespace {
@@ -181,6 +181,7 @@ void AllotTime(TimeControlRecord& tc) {
         tc.engineTime = ClampMs(int64_t(tc.engineTime) - Since(tc.engineStamp, now));
         tc.engineStamp = now;
     }
+    if (tc.infinite) return;   // the limits are not read
     int64_t remain = std::max<int64_t>(int64_t(tc.engineTime) - int64_t(timeSafetySeconds) * 1000, 0);
     int64_t perMove = int64_t(tc.secondsPerMove) * 1000, soft = 0, hard = 0;
     switch (tc.mode) {

@@ -1,5 +1,6 @@
 // The clock: time-control commands, the clock events of the engine's turn, and the per-move
-// allotment that the search reads.
+// allotment that the search reads. Also the one question the search's clock test may ask the
+// shell about standard input (InputStopsSearch, answered in shell/input.cpp).
 #pragma once
 #include <cstdint>
 
@@ -11,6 +12,7 @@ struct TimeControlRecord {
     int32_t movesPerPeriod, movesLeft, periodSeconds, secondsPerMove, incrementSeconds;
     int32_t fixedDepth, depthLimit;
     int32_t searchStart, softLimit, hardLimit;
+    int32_t infinite;         // 1: no time or depth limit but the ply limit; only input stops the search
 };
 
 // Values of `mode` and `runningClock`.
@@ -41,3 +43,7 @@ void SetFixedDepth(TimeControlRecord& tc, int depth);
 void EngineTurnBegins(TimeControlRecord& tc);
 void EngineTurnEnds(TimeControlRecord& tc);
 void AllotTime(TimeControlRecord& tc);
+
+// Asked at every clock test: true when input that arrived during the search must stop it. Looks
+// at no input at all unless the shell watches it for the running search (see shell/input.h).
+bool InputStopsSearch();

@@ -112,9 +112,10 @@ TEST(Book, OffByDefaultAndForAnalysis) {
     EXPECT_EQ(0, off.status);
     EXPECT_EQ(std::string::npos, off.out.find("(Book)")) << e2e::Visible(off.out);
     EXPECT_NE(std::string::npos, off.out.find("\nmove ")) << e2e::Visible(off.out);
-    e2e::Result analysis = e2e::Run("xboard\nprotover 2\nnew\nsd 2\nanalyze\n", BookOn, 60);
+    e2e::Result analysis = e2e::Run("xboard\nprotover 2\nnew\nsd 2\nanalyze\nexit\ngo\nquit\n", BookOn, 60);
     EXPECT_EQ(0, analysis.status);
     EXPECT_EQ(std::string::npos, analysis.out.find("(Book)")) << e2e::Visible(analysis.out);
+    EXPECT_NE(std::string::npos, analysis.out.find("\nmove ")) << e2e::Visible(analysis.out);
 }
 
 }  // namespace

@@ -362,12 +362,23 @@ TEST(XboardCommands, ExitLeavesForceAndMoves) {
     EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("move [a-h][1-8][a-h][1-8]\n"))) << XboardAnswers(r);
 }
 
-TEST(XboardCommands, AnalyzePrintsItsMoveAndEnds) {
+// The xboard analysis never moves: it searches until a line comes, carries it out and searches
+// on, until the end of input ends the program (the live cases are in analysis_test.cpp).
+TEST(XboardCommands, AnalyzeNeverMovesAndGoesOnAfterEachLine) {
     e2e::Result r = e2e::Run(Xboard({"sd 2", "e2e4", "analyze", "ping 1"}), "log 1\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.timedOut);
+    const std::string thinking = "([0-9]+ -?[0-9]+ [0-9]+ [0-9]+ [^\n]+\n)*";
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex(thinking + "pong 1\n" + thinking))) << XboardAnswers(r);
+    EXPECT_EQ(r.log.substr(r.log.size() - 18), "\n[exit] status=2\n\n");
+}
+
+TEST(ConsoleCommands, AnalyzePrintsItsMoveAndEnds) {
+    e2e::Result r = e2e::Run(Console(1, {"sd 2", "e4", "analyze", "ping 1"}), "log 1\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(r.timedOut);
-    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("1 \\. \\. \\. [A-Za-z][a-z0-9x=+#-]+\n")))
-        << XboardAnswers(r);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n2 \nThinking \\.\\.\\. [0-9]+ sec\n2 [A-Za-z][a-z0-9x=+#-]+$")))
+        << e2e::Visible(r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
     EXPECT_EQ(r.log.substr(r.log.size() - 18), "\n[exit] status=0\n\n");
 }
 
@@ -399,9 +410,9 @@ TEST(ConsoleCommands, BookMoveInGerman) {
 }
 
 TEST(XboardCommands, AnalysisLeavesTheBookAlone) {
-    e2e::Result r = e2e::Run(Xboard({"sd 2", "analyze"}), "book 1\n");
+    e2e::Result r = e2e::Run(Xboard({"nopost", "analyze", "exit", "go", "quit"}), "book 1\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("1 [A-Za-z][a-z0-9x=+#-]+\n"))) << XboardAnswers(r);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("move [a-h][1-8][a-h][1-8]\n"))) << XboardAnswers(r);
 }
 
 // A rook mate in two: any search that sees three plies reports it, whichever first move it takes.
@@ -414,13 +425,12 @@ TEST(ConsoleCommands, MateNoteAfterTheEnginesMove) {
         << e2e::Visible(r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
 }
 
-TEST(XboardCommands, AnalysisAnnouncesTheMateItFound) {
-    e2e::Result r = e2e::Run(Xboard({MateInTwo, "sd 4", "analyze", "quit"}));
+TEST(ConsoleCommands, AnalysisAnnouncesTheMateItFound) {
+    e2e::Result r = e2e::Run(Console(1, {MateInTwo, "sd 4", "analyze", "quit"}));
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(std::regex_search(XboardAnswers(r),
-                                  std::regex("(^|\n)[0-9]+ 3099[0-9] [0-9]+ [0-9]+ --> Shortest mate found!\\.\\.\\. "
-                                             "1 [A-Za-z][a-z0-9x=+#-]+\n$")))
-        << XboardAnswers(r);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nThinking \\.\\.\\. [0-9]+ sec[0-9]+ 3099[0-9] [0-9]+ [0-9]+ "
+                                                    "--> Shortest mate found!\\.\\.\\. \n1 [A-Za-z][a-z0-9x=+#-]+\nMate in 1$")))
+        << e2e::Visible(r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,16 @@
+// Standard input while the engine searches. A mode that must hear its interface during a
+// search (xboard analysis) installs a watcher for that search; the clock test then asks, without
+// blocking, whether input is waiting, and the watcher decides what the waiting line does.
+#pragma once
+
+// Called when input is waiting during a search; true stops the search. A watcher may read the
+// line with ReadLine and answer it on the spot (then false: the search goes on), or leave it, or
+// hand it back with HoldLine, for the command loop once the search has stopped.
+using InputWatcher = bool (*)();
+
+// The watcher for the searches from now on; nullptr (the default) makes the search look at no
+// input at all, as in a game.
+void WatchInput(InputWatcher watcher);
+
+// True when reading standard input would not block: a line or part of one, or its end, is there.
+bool InputWaiting();

@@ -1,0 +1,185 @@
+// The xboard analysis end to end, in a live conversation: it searches until a line arrives,
+// carries the line out and searches on, answers "." with a status line without stopping, waits
+// when it has nothing deeper to do, and never moves. The console's analysis (one search, its
+// move, the end) is in commands_test.cpp.
+#include <regex>
+#include <string>
+
+#include "harness.h"
+#include "session.h"
+
+namespace {
+
+using e2e::Session;
+
+constexpr double Generous = 60;   // seconds; a deadline for what should take a moment
+
+struct Thinking {
+    int depth = 0, centiseconds = 0;
+    std::string firstMove;
+    size_t at = 0;   // where the line starts in the output
+};
+
+// The next whole thinking line that begins at or after `from`; `from` moves past it.
+bool NextThinking(Session& s, size_t& from, Thinking& line, double seconds) {
+    static const std::regex pattern("([0-9]+) -?[0-9]+ ([0-9]+) [0-9]+ ([^ \n]+)[^\n]*");
+    const double deadline = s.Now() + seconds;
+    for (;;) {
+        size_t end = s.WaitFor("\n", from, deadline - s.Now());
+        if (end == std::string::npos) return false;
+        const std::string text = s.Out().substr(from, end - 1 - from);
+        std::smatch m;
+        const size_t start = from;
+        from = end;
+        if (!std::regex_match(text, m, pattern)) continue;
+        line.depth = std::stoi(m[1]);
+        line.centiseconds = std::stoi(m[2]);
+        line.firstMove = m[3];
+        line.at = start;
+        return true;
+    }
+}
+
+// From the initial position the first moves of the two sides never share a name: White's
+// reach ranks 3 and 4, Black's ranks 5 and 6 (after 1. e4 too).
+bool IsWhiteOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][34]")); }
+bool IsBlackOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][56]")); }
+
+void StartAnalysis(Session& s) {
+    s.Send("xboard");
+    s.Send("protover 2");
+    ASSERT_NE(std::string::npos, s.WaitFor("feature done=1\n", 0, Generous)) << e2e::Visible(s.Out());
+    s.Send("post");
+    s.Send("analyze");
+}
+
+std::string After(const Session& s, size_t from) { return e2e::Visible(s.Out().substr(from)); }
+
+TEST(XboardAnalysis, RunsUntilToldAndReportsItsStatusOnTheWay) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartAnalysis(s));
+    size_t from = 0;
+    Thinking line;
+    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << e2e::Visible(s.Out());
+    s.Pause(5.0);
+    ASSERT_TRUE(s.Running()) << e2e::Visible(s.Out());
+    const size_t mark = s.Out().size();
+    s.Send(".");
+    const size_t status = s.WaitFor("stat01: ", mark, Generous);
+    ASSERT_NE(std::string::npos, status) << After(s, mark);
+    ASSERT_NE(std::string::npos, s.WaitFor("\n", status, Generous));
+    std::smatch m;
+    const std::string rest = s.Out().substr(status);
+    ASSERT_TRUE(std::regex_search(rest, m, std::regex("^([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n")))
+        << e2e::Visible(rest);
+    EXPECT_GE(std::stoi(m[1]), 500);   // centiseconds of one search, begun before the pause
+    EXPECT_GT(std::stol(m[2]), 0);
+    EXPECT_GE(std::stoi(m[3]), 4);
+    EXPECT_LT(std::stoi(m[4]), 20);
+    EXPECT_EQ(std::stoi(m[5]), 20);
+    // The status did not stop the search: no restart at the shallowest reported depth follows.
+    s.Pause(1.0);
+    size_t next = status;
+    while (NextThinking(s, next, line, 0.01)) EXPECT_GT(line.depth, 4) << After(s, status);
+    EXPECT_EQ(std::string::npos, s.Out().find("move ")) << e2e::Visible(s.Out());
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
+TEST(XboardAnalysis, FollowsMovesTakeBacksAndSetUpsThenExitsToForceMode) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartAnalysis(s));
+    size_t from = 0;
+    Thinking line;
+    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << e2e::Visible(s.Out());
+    EXPECT_TRUE(IsWhiteOpening(line.firstMove)) << line.firstMove;
+    s.Pause(1.0);
+
+    // Each change of the position: the analysis of the new one begins at once.
+    struct Step {
+        const char* line;
+        bool (*belongs)(const std::string&);
+    } steps[] = {{"e2e4", IsBlackOpening},
+                 {"undo", IsWhiteOpening},
+                 {"new", IsWhiteOpening},
+                 {"setboard rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1", IsBlackOpening}};
+    for (const Step& step : steps) {
+        const size_t mark = s.Out().size();
+        const double sent = s.Now();
+        s.Send(step.line);
+        size_t next = mark;
+        bool found = false;
+        while (!found && NextThinking(s, next, line, Generous)) found = line.depth == 4;
+        ASSERT_TRUE(found) << step.line << ": " << After(s, mark);
+        EXPECT_TRUE(step.belongs(line.firstMove)) << step.line << ": " << After(s, mark);
+        const double latency = s.ArrivalOf(line.at) - sent;
+        EXPECT_LT(latency, 10.0) << step.line;   // a moment; the figure is for the record
+        RecordProperty(std::string("ms_to_new_analysis_after_") + std::string(step.line).substr(0, 4),
+                       int(latency * 1000));
+        s.Pause(0.5);
+        while (NextThinking(s, next, line, 0.01))
+            EXPECT_TRUE(step.belongs(line.firstMove)) << step.line << ": " << After(s, mark);
+    }
+
+    // "exit": the analysis stops and the engine does not move; it is in force mode.
+    s.Send("exit");
+    s.Send("ping 7");
+    size_t pong = s.WaitFor("pong 7\n", 0, Generous);
+    ASSERT_NE(std::string::npos, pong) << e2e::Visible(s.Out());
+    s.Pause(1.0);
+    EXPECT_EQ("", After(s, pong));
+    s.Send("e7e5");   // force mode: played, not answered
+    s.Send("ping 8");
+    pong = s.WaitFor("pong 8\n", pong, Generous);
+    ASSERT_NE(std::string::npos, pong) << e2e::Visible(s.Out());
+    s.Pause(0.5);
+    EXPECT_EQ("", After(s, pong));
+    EXPECT_EQ(std::string::npos, s.Out().find("move ")) << e2e::Visible(s.Out());
+    EXPECT_EQ(std::string::npos, s.Out().find("Error")) << e2e::Visible(s.Out());
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_NE(std::string::npos, s.Log().find("\n[exit] status=0\n")) << s.Log();
+}
+
+// A mate in two is seen through in a few iterations; then the analysis has nothing deeper to do
+// and waits, and lines that leave the position as it is do not start it again.
+TEST(XboardAnalysis, WaitsWhenTheMateIsSeenThrough) {
+    Session s;
+    s.Send("xboard");
+    s.Send("protover 2");
+    s.Send("setboard 7k/8/5K2/8/8/8/8/R7 w - - 0 1");
+    s.Send("post");
+    s.Send("analyze");
+    const size_t mate = s.WaitFor("--> Shortest mate found!... ", 0, Generous);
+    ASSERT_NE(std::string::npos, mate) << e2e::Visible(s.Out());
+    size_t quiet = std::string::npos;
+    for (int tries = 0; tries < 60 && quiet == std::string::npos; ++tries) {
+        const size_t before = s.Out().size();
+        s.Pause(1.0);
+        if (s.Out().size() == before) quiet = before;
+    }
+    ASSERT_NE(std::string::npos, quiet) << "the analysis never ran out";
+    ASSERT_TRUE(s.Running());
+    s.Send(".");   // no search runs: nothing to report
+    s.Send("ping 1");
+    const size_t pong = s.WaitFor("pong 1\n", quiet, Generous);
+    ASSERT_NE(std::string::npos, pong) << After(s, quiet);
+    EXPECT_EQ("pong 1\n", s.Out().substr(quiet));
+    s.Pause(1.0);
+    EXPECT_EQ("", After(s, pong));
+    EXPECT_EQ(std::string::npos, s.Out().find("move ")) << e2e::Visible(s.Out());
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
+// The end of input is noticed by the running analysis too, and ends the process as always.
+TEST(XboardAnalysis, EndOfInputEndsIt) {
+    e2e::Result r = e2e::Run("xboard\nprotover 2\npost\nanalyze\nping 1\n", "log 1\n", 120);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(2, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("\npong 1\n")) << e2e::Visible(r.out);
+    EXPECT_EQ(std::string::npos, r.out.find("move ")) << e2e::Visible(r.out);
+    EXPECT_EQ("\n[exit] status=2\n\n", r.log.substr(r.log.size() - 18));
+}
+
+}  // namespace
