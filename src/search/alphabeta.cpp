@@ -18,15 +18,18 @@ int nullMoveDepth = 6 * OnePly;
 
 namespace {
 
+// Depths count twelfths of a ply, so that extensions and reductions can be fractions of one.
+constexpr int TwelfthPly = OnePly / 12;
 // Check extension by the number of replies (1 .. 5 or more).
-constexpr int CheckExt[6] = {0, OnePly, 1, 0, 0, -1};
+constexpr int CheckExt[6] = {0, OnePly, TwelfthPly, 0, 0, -TwelfthPly};
+constexpr int CheckAfterCaptureBonus = TwelfthPly;
 constexpr int NullReductionDeep = 3 * OnePly, NullReductionShallow = 2 * OnePly;
 constexpr int FutilityMargin = 300, DeepFutilityMargin = 600, HopelessDeficit = 900;
 constexpr int MateThreatMaterial = 200;   // the threatened side extends unless far ahead
-constexpr int ExtensionStep = 8;          // mate threat and pawn push, a full step inside the zone
+constexpr int ExtensionStep = 2 * OnePly / 3;   // mate threat and pawn push, a full step inside the zone
 constexpr int LateMoveCount = 16, LateMoveReduction = -2 * OnePly;
 constexpr int LateMoveSlack = 100;        // a pawn: no late-move reduction when that far behind alpha
-constexpr int EnPriseCount = 3, EnPriseReduction = 8;
+constexpr int EnPriseCount = 3, EnPriseReduction = 2 * OnePly / 3;
 
 int Material(int side) { return pos.pieceCount[side] - pos.pieceCount[Opponent(side)]; }
 int Pieces(int side) { return pos.pieceCount[side + PiecesSlot]; }
@@ -193,7 +196,7 @@ int QuietExtension(const Node& node, Move move, int& flags, bool fullZone) {
 int CheckExtension(long replies, bool fullZone, Move incoming) {
     const int n = replies < 5 ? int(replies) : 5;
     int ext = fullZone ? CheckExt[n] : CheckExt[n] / 2 - OnePly / 2;
-    if (MoveCaptured(incoming)) ext += 1;
+    if (MoveCaptured(incoming)) ext += CheckAfterCaptureBonus;
     return ext;
 }
 
