@@ -4,7 +4,7 @@
 #include "../board/types.h"
 #include "interrupt.h"
 
-constexpr int StageStart = 0, StageHashMove = 1, StageCaptures = 2, StageRemaining = 999;
+constexpr int StageStart = 0, StageHashMove = 1, StageCaptures = 2, StageRemaining = 3;
 constexpr int RecaptureFlag = 8, PawnPushFlag = 16;
 
 struct PlyState {
