@@ -81,23 +81,21 @@ template <int Us> MoveEntry* Quiet(MoveEntry* list, int ply) {
 
 template <int Us> MoveEntry* Evasions(MoveEntry* list, int ply) {
     using G = PawnGeometry<Us>;
-    const Square k = pos.kingSquare[KingIndex(Us)];
-    Bitboard checkers = FindCheckers();
-    const Square first = PopLowest(checkers);
-    // A king step straight away from a checking slider stays on its line, which the attack test
-    // cannot see while the king itself blocks it.
-    const auto awayFrom = [k](Square checker) {
-        return TypeOf(pos.board[checker]) == Pawn ? 0 : Direction[checker][k];
-    };
-    const int away1 = awayFrom(first), away2 = checkers ? awayFrom(LowestSquare(checkers)) : 0;
     const int them = Opponent(Us);
-    for (Bitboard t = KingAttacks[k] & ~pos.pieceBB[Us]; t;) {
+    const Square k = pos.kingSquare[KingIndex(Us)];
+    const Bitboard checkers = FindCheckers();
+    // A king step straight away from a checking slider stays on its line, which the attack test
+    // cannot see while the king itself blocks it. Every checker counts: set-up accepts positions
+    // with three or more, which no game reaches.
+    Bitboard behind = 0;
+    for (Bitboard c = checkers & ~pos.pieceBB[them + Pawn]; c;) behind |= RayToward(k, Direction[PopLowest(c)][k]);
+    for (Bitboard t = KingAttacks[k] & ~pos.pieceBB[Us] & ~behind; t;) {
         const Square to = PopLowest(t);
-        const int d = Direction[k][to];
-        if (d != away1 && d != away2 && !IsSquareAttacked(to, them)) list = Write(list, k, to, Us + King);
+        if (!IsSquareAttacked(to, them)) list = Write(list, k, to, Us + King);
     }
-    if (checkers) return list;
+    if (checkers & (checkers - 1)) return list;
 
+    const Square first = LowestSquare(checkers);
     const Bitboard targets = SquareBit[first] | (Direction[k][first] ? Between[k][first] : 0);
     UpdatePins();
     const Bitboard own = pos.pieceBB[Us];

@@ -1,7 +1,15 @@
-// Node counts of the legal move tree against the published values.
+// Node counts of the legal move tree against the published values, and against an independent
+// program's counts for positions that only set-up produces.
 #include "board_fixture.h"
+#include "reference.h"
+#include <algorithm>
 
 namespace {
+
+std::vector<Move> Sorted(std::vector<Move> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
 
 uint64_t Perft(int depth, int ply, bool bulk) {
     MoveEntry list[MaxListMoves];
@@ -69,5 +77,45 @@ const PerftCase Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Positions, PerftTest, ::testing::ValuesIn(Cases));
+
+// Positions that set-up accepts although no game reaches them: three or four men giving check at
+// once, and pawns on the first or last rank. The counts are those of Stockfish 15.1 (Debian's
+// stockfish, "go perft N").
+const PerftCase SetUpOnlyCases[] = {
+    {"5nbr/7K/8/8/8/8/8/k7 w - - 0 1", 5, 5106, true},
+    {"4r3/1b6/5n2/8/4K3/8/8/k7 w - - 0 1", 5, 89473, true},
+    {"4r3/7b/8/3p4/4K3/2n5/8/k7 w - - 0 1", 5, 60029, true},
+    {"8/8/8/4k2Q/8/5N2/1B6/4R2K b - - 0 1", 5, 47299, true},
+    {"P7/8/k7/8/8/8/8/K7 w - - 0 1", 5, 3298, true},
+    {"pPpPpPpP/8/2k5/8/8/2K5/8/PpPpPpPp w - - 0 1", 5, 179417, true},
+    {"4k3/8/8/8/8/8/3p4/2P1P1K1 w - - 0 1", 5, 78398, true},
+    {"4k3/8/8/8/8/8/3p4/2P1P1K1 b - - 0 1", 5, 156664, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(SetUpOnly, PerftTest, ::testing::ValuesIn(SetUpOnlyCases));
+
+// The same trees three plies deep, node by node against the plain board-array generator.
+uint64_t ReferencePerft(int depth, int ply) {
+    const std::vector<Move> expected = Sorted(reference::LegalMoves(ply));
+    const std::vector<Move> generated = Sorted(LegalMoveList(ply));
+    EXPECT_EQ(CoordList(generated), CoordList(expected)) << "at ply " << ply;
+    if (depth == 1) return generated.size();
+    uint64_t nodes = 0;
+    for (Move m : generated) {
+        MakeMove(m, ply);
+        nodes += ReferencePerft(depth - 1, ply + 1);
+        UnmakeMove(m, ply);
+    }
+    return nodes;
+}
+
+class SetUpOnlyTreeTest : public BoardTest, public ::testing::WithParamInterface<PerftCase> {};
+
+TEST_P(SetUpOnlyTreeTest, EveryNodeMatchesTheReferenceGenerator) {
+    Setup(GetParam().fen);
+    EXPECT_GT(ReferencePerft(3, 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SetUpOnly, SetUpOnlyTreeTest, ::testing::ValuesIn(SetUpOnlyCases));
 
 }  // namespace
