@@ -58,6 +58,7 @@ int PassersOf(int side, const PawnInfo& info) {
         if (!(files >> f & 1)) continue;
         const Square p = LeadingPawn(side, f), front = p + Forward(side);
         const int rank = RelativeRank(side, p);
+        if (rank == 7) continue;   // a pawn set up on its last rank: nothing in front to block or escort
         if (pos.board[front]) d -= PassedBlockedPenalty[rank];
         if (KingAttacks[front] & SquareBit[king]) d += PassedKingSupport[rank];
     }
@@ -132,6 +133,7 @@ int PawnRace(const PawnInfo& info) {
 
 int PromotionPlies(Square pawn) {
     const int side = ColourOf(pos.board[pawn]);
+    if (RelativeRank(side, pawn) == 7) return 0;   // set up on its last rank, it can never promote
     if (KingInSquare(side, pawn)) return 0;
     return 2 * MovesToPromote(RelativeRank(side, pawn)) - (pos.sideToMove == side ? 1 : 0);
 }

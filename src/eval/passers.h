@@ -4,5 +4,6 @@
 #include "pawnhash.h"
 
 int PassedPawnEval(const PawnInfo& info);   // white-relative
-// 0 when the enemy king is inside the pawn's square, else the plies until it promotes unstopped.
+// 0 when the enemy king is inside the pawn's square or the pawn stands on its last rank (set-up
+// allows it), else the plies until it promotes unstopped.
 int PromotionPlies(Square pawn);

@@ -48,6 +48,9 @@ constexpr int DFile = 3;
 constexpr Square C2 = 10, F2 = 13, C7 = 50, F7 = 53;   // bases of the shelter nibbles
 
 bool OnStopRank(Square s) { return (StopRanks >> s) & 1; }
+// Set-up accepts pawns on the first and last ranks; a pawn on its last rank has no square ahead,
+// and every walk forward ends at the edge.
+bool OnBoard(Square s) { return s >= 0 && s < 64; }
 bool HasPawnOn(Square s) { return (pos.pieceBB[Pawn] | pos.pieceBB[Black | Pawn]) >> s & 1; }
 Bitboard Beside(Square s) {
     return (FileOf(s) > 0 ? SquareBit[s - 1] : 0) | (FileOf(s) < 7 ? SquareBit[s + 1] : 0);
@@ -60,7 +63,7 @@ Bitboard AdvanceSpan(int side) {
     for (Bitboard b = own; b;) {
         Square x = PopLowest(b);
         span |= SquareBit[x];
-        for (Square y = x + Forward(side);; y += Forward(side)) {
+        for (Square y = x + Forward(side); OnBoard(y); y += Forward(side)) {
             if (HasPawnOn(y) || OnStopRank(y)) break;
             if (PopCount(enemy & PawnAttackSquares(side, y)) > PopCount(own & PawnDefenceSquares(side, y))) break;
             span |= SquareBit[y];
@@ -75,12 +78,13 @@ bool HeldBySpan(int side, Square y, Bitboard span) {
 }
 
 // Mobility walk of the pawn on w; *end receives the last square examined. A pawn that attacks an
-// enemy pawn makes no walk; its push square, where it would next need support, stands in.
+// enemy pawn makes no walk; its push square, where it would next need support, stands in. A pawn
+// on its last rank has nowhere to walk: not mobile, and its own square stands in.
 bool IsMobile(int side, Square w, Bitboard span, Square* end) {
     const Bitboard enemy = PawnsOf(Opponent(side));
     *end = w + Forward(side);
     if (PawnAttackSquares(side, w) & enemy) return true;
-    for (Square y = w + Forward(side);; y += Forward(side)) {
+    for (Square y = w + Forward(side); OnBoard(y); y += Forward(side)) {
         *end = y;
         if (HasPawnOn(y)) return false;
         if (!(enemy & PawnAttackSquares(side, y))) {
@@ -89,12 +93,14 @@ bool IsMobile(int side, Square w, Bitboard span, Square* end) {
         }
         return HeldBySpan(side, y, span);
     }
+    *end = w;
+    return false;
 }
 
 bool IsCandidate(int side, Square w, Bitboard span) {
     const Bitboard enemy = PawnsOf(Opponent(side));
     if ((enemy & FrontSpan(side, w)) || (enemy & PawnAttackSquares(side, w))) return false;
-    for (Square y = w + Forward(side); y >= 0 && y < 64; y += Forward(side)) {
+    for (Square y = w + Forward(side); OnBoard(y); y += Forward(side)) {
         if (HasPawnOn(y)) return false;
         if (!(enemy & PawnAttackSquares(side, y))) continue;
         return HeldBySpan(side, y, span) && !(enemy & PassedMask(side, y + Forward(side)));
@@ -107,7 +113,8 @@ bool IsCandidate(int side, Square w, Bitboard span) {
 bool LeverSupported(int side, Square w) {
     const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
     const Square push = w + Forward(side);
-    if (!OnStopRank(push) || !(enemy & SquareBit[push]) || !(own & PawnDefenceSquares(side, w))) return false;
+    if (!OnBoard(push) || !OnStopRank(push) || !(enemy & SquareBit[push])) return false;
+    if (!(own & PawnDefenceSquares(side, w))) return false;
     for (int fileStep : {-1, +1}) {
         if ((fileStep < 0 && FileOf(w) == 0) || (fileStep > 0 && FileOf(w) == 7)) continue;
         Square d = w - Forward(side) + fileStep;
