@@ -244,6 +244,40 @@ TEST(XboardCommands, SetboardGoodAndBad) {
                                 "Error (Game over): setboard\n");
 }
 
+// Positions that set-up accepts although no game reaches them. Three men giving check once led
+// the evasions to offer a king step along the third checker's line, and the search then took a
+// king; a pawn on its last rank sent the pawn terms' walks off the board. The engine must answer
+// with one of the legal moves, listed here from the move generator's count, and run clean: the
+// sanitizer build checks the position after every move the search makes.
+struct SetUpOnlyCase {
+    const char* name;
+    const char* fen;
+    std::vector<std::string> legal;
+};
+void PrintTo(const SetUpOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class SetUpOnlyTest : public ::testing::TestWithParam<SetUpOnlyCase> {};
+
+TEST_P(SetUpOnlyTest, EnginePlaysALegalMove) {
+    const SetUpOnlyCase& c = GetParam();
+    e2e::Result r = e2e::Run(Xboard({std::string("setboard ") + c.fen, "sd 4", "go", "ping 1", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.timedOut);
+    std::smatch played;
+    const std::string answers = XboardAnswers(r);
+    ASSERT_TRUE(std::regex_search(answers, played, std::regex("(^|\\n)move ([a-h][1-8][a-h][1-8][qrbn]?)\\n")))
+        << e2e::Visible(answers);
+    EXPECT_NE(std::find(c.legal.begin(), c.legal.end(), played[2].str()), c.legal.end()) << played[2];
+    EXPECT_TRUE(HasPiecesInOrder(answers, {"\npong 1\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SetUpOnlyTest, ::testing::Values(
+    SetUpOnlyCase{"ThreeCheckers", "5nbr/7K/8/8/8/8/8/k7 w - - 0 1", {"h7g7", "h7h8"}},
+    SetUpOnlyCase{"WhitePawnOnTheEighthRank", "P7/8/k7/8/8/8/8/K7 w - - 0 1", {"a1b1", "a1a2", "a1b2"}},
+    SetUpOnlyCase{"BlackPawnOnTheFirstRank", "8/8/8/8/8/k7/8/p6K b - - 0 1",
+                  {"a3a2", "a3b2", "a3b3", "a3a4", "a3b4"}}),
+    [](const ::testing::TestParamInfo<SetUpOnlyCase>& info) { return std::string(info.param.name); });
+
 TEST(ConsoleCommands, SetboardErrorWaitsForEnterInSpanish) {
     e2e::Result r = e2e::Run(Console(2, {"setboard 8/8/8/8/8/8/8/8 w - - 0 1", "", "take", "quit"}));
     EXPECT_EQ(r.status, 0);
