@@ -86,6 +86,8 @@ TEST(PassedPawnEval, PawnRaces) {
         {"4K3/8/7P/8/8/p7/8/2k5 b - - 0 1", -(425 - 5 * 3)},
         // Only a side without pieces faces a race: white's a7 meets a knight, black's h4 runs.
         {"2K5/P7/8/4k3/7p/8/8/n7 w - - 0 1", -(425 - 5 * 6)},
+        // A pawn set up on its last rank has nothing in front and never promotes: h4 runs alone.
+        {"P1K5/8/8/4k3/7p/8/8/8 w - - 0 1", -(425 - 5 * 6)},
     };
     ExpectAll(std::begin(cases), std::end(cases));
 }
@@ -106,6 +108,8 @@ TEST(PromotionPlies, RuleOfTheSquare) {
         {"7K/8/8/4P3/k7/8/8/8 b - - 0 1", "e5", 0},   // to move, 4 is enough
         {"8/8/8/7K/3p4/8/8/k7 w - - 0 1", "d4", 0},
         {"8/8/8/7K/3p4/8/8/k7 b - - 0 1", "d4", 5},
+        {"P6K/8/8/8/8/8/8/7k w - - 0 1", "a8", 0},    // set up on the last rank: no promotion
+        {"7K/8/8/8/8/8/8/p6k b - - 0 1", "a1", 0},
     };
     for (const auto& c : cases) {
         Load(c.fen);

@@ -77,6 +77,13 @@ TEST(PawnInfo, WorkedStructures) {
         // d5 is attacked but defended by c6 and mobile because it attacks e4 (12); c6 is a
         // backward passer (2 - 14 + 12) whose walk ends on c2, where no pawn of its defends it.
         {"6k1/8/2p5/3p4/4P3/8/8/6K1 w - - 0 1", -18 - 12, 0x10, 0x0C, 0x04, 0, OutsideBlackLeft, 0, 0},
+        // Set-up allows pawns on the last rank. a8 has no square ahead: passed for a bonus of 0,
+        // not mobile, supported by b7 for 0. b7 is a backward passer that walks to b8 (20 - 14,
+        // passed 120). +64 no black pawns, +24 connected passers. Black's mirror scores the same.
+        {"P7/1P6/8/8/8/8/8/k6K w - - 0 1", 126 + 64 + 24, 0x03, 0, 0x03, 0,
+         OutsideWhiteLeft | OutsideWhiteRight, 0, 0},
+        {"k7/8/8/8/8/8/1p6/p6K w - - 0 1", -126 - 64 - 24, 0, 0x03, 0x03, 0,
+         OutsideBlackLeft | OutsideBlackRight, 0, 0},
     };
     for (const InfoCase& c : cases) ExpectInfo(c);
 }
