@@ -32,14 +32,25 @@ int EarlierOccurrences(int first, int distance, int fifty) {
     return count;
 }
 
-bool NeitherSideCanMate() { return !HasMatingMaterial(White) && !HasMatingMaterial(Black); }
-
 }  // namespace
 
 bool HasMatingMaterial(int side) {
     const int32_t* count = pos.pieceCount + side;
     return count[Pawn] || count[Rook] || count[Queen] || count[Bishop] >= 2 ||
            (count[Bishop] && count[Knight]);
+}
+
+// A claim of insufficient material in any other position is false under the rules, and an
+// interface that checks claims scores it as a loss.
+bool IsDeadPosition() {
+    const Bitboard* men = pos.pieceBB;
+    if (men[White | Pawn] | men[Black | Pawn] | men[White | Rook] | men[Black | Rook] | men[White | Queen] |
+        men[Black | Queen])
+        return false;
+    const Bitboard knights = men[White | Knight] | men[Black | Knight];
+    const Bitboard bishops = men[White | Bishop] | men[Black | Bishop];
+    if (PopCount(knights | bishops) <= 1) return true;
+    return !knights && (!(bishops & LightSquares) || !(bishops & DarkSquares));
 }
 
 namespace {
@@ -57,7 +68,7 @@ void RootMoves() {
         if (check) m |= hasMove ? GivesCheckFlag : GivesCheckFlag | MatesFlag;
         else if (!hasMove) m |= DrawnFlag;
         if (hasMove && (pos.fiftyCount[1] >= FiftyMovePlies ||
-                        EarlierOccurrences(gamePly - 3, 4, pos.fiftyCount[1]) >= 2 || NeitherSideCanMate()))
+                        EarlierOccurrences(gamePly - 3, 4, pos.fiftyCount[1]) >= 2 || IsDeadPosition()))
             m |= DrawnFlag;
         entry->move = m;
         UnmakeMove(m, 0);
@@ -97,7 +108,7 @@ int PlayGameMove(Move move) {
     }
     if (pos.fiftyCount[0] >= FiftyMovePlies) return FiftyMoveRule;
     if (EarlierOccurrences(gamePly - 4, 4, pos.fiftyCount[0]) >= 2) return ThreefoldRepetition;
-    if (NeitherSideCanMate()) return InsufficientForce;
+    if (IsDeadPosition()) return InsufficientForce;
     return GameGoesOn;
 }
 

@@ -26,8 +26,12 @@ constexpr int GameGoesOn = 0, BlackIsMated = 1, WhiteIsMated = 2, Stalemate = 5,
 int PlayGameMove(Move move);
 // 1 after undoing the last game move, 0 at the first position of the game.
 int TakeBack();
-// A side can mate with a pawn, rook or queen, two bishops, or bishop and knight.
+// A side can mate with a pawn, rook or queen, two bishops, or bishop and knight: the rough rule
+// behind the evaluation's drawish scores. The game end asks the stricter IsDeadPosition.
 bool HasMatingMaterial(int side);
+// No series of legal moves can end in mate: bare kings, a single minor piece, or bishops only,
+// all on squares of one colour. Two knights, or a knight against a bishop, can still mate.
+bool IsDeadPosition();
 
 // Starts a new game from the position just set up (called by the set-up).
 void StartGame();

@@ -82,3 +82,4 @@ inline int PopLowest(Bitboard& b) {
     return s;
 }
 inline int PopCount(Bitboard b) { return __builtin_popcountll(b); }
+constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAULL, DarkSquares = ~LightSquares;

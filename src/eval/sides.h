@@ -27,7 +27,6 @@ inline Bitboard OrthogonalSliders() { return pos.pieceBB[12]; }
 inline int HighestSquare(Bitboard b) { return 63 - __builtin_clzll(b); }
 // The set with its ranks mirrored, as square ^ 56 mirrors one square.
 inline Bitboard MirrorRanks(Bitboard b) { return __builtin_bswap64(b); }
-constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAULL, DarkSquares = ~LightSquares;
 
 // Squares side's pawn on s attacks (diagonally ahead); enemy pawns there attack s.
 inline Bitboard PawnAttackSquares(int side, Square s) { return side ? BlackPawnAttacks[s] : WhitePawnAttacks[s]; }

@@ -79,27 +79,53 @@ TEST_F(GameTest, StalemateAndMateComeBeforeTheFiftyMoveRule) {
     EXPECT_EQ(Play("g5d8"), GameGoesOn);
 }
 
-TEST_F(GameTest, MatingMaterial) {
-    struct { const char* fen; const char* move; int result; } cases[] = {
-        {"4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", "e1e2", InsufficientForce},
-        {"4k3/8/8/8/8/8/8/1N2KB2 w - - 0 1", "e1e2", GameGoesOn},
-        {"4k3/8/8/2b5/8/8/8/4KB2 w - - 0 1", "e1e2", InsufficientForce},
-        {"4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", "e1e2", GameGoesOn},
-        {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1e2", GameGoesOn},
-        {"4k3/8/8/8/8/8/7p/4K3 w - - 0 1", "e1e2", GameGoesOn},
-        {"4k3/8/8/8/8/8/5q2/4K3 w - - 0 1", "e1f2", InsufficientForce},   // the capture leaves bare kings
+// "Insufficient force" only where no series of legal moves can mate; interfaces that check
+// claims score any other claim as a loss. Each position arises from the king move e1e2.
+TEST_F(GameTest, InsufficientForceOnlyInDeadPositions) {
+    struct { const char* name; const char* fen; bool announce; } cases[] = {
+        {"K v K", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", true},
+        {"KB v K", "4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},
+        {"KN v K", "4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true},
+        {"K v KN", "4kn2/8/8/8/8/8/8/4K3 w - - 0 1", true},
+        {"KB v KB same colour", "2b1k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},
+        {"KBB v KB all on one colour", "2b1k3/8/8/8/8/8/8/3BKB2 w - - 0 1", true},
+        {"KB v KB opposite colours", "4kb2/8/8/8/8/8/8/4KB2 w - - 0 1", false},
+        {"KN v KB", "4kb2/8/8/8/8/8/8/4KN2 w - - 0 1", false},
+        {"KN v KN", "4kn2/8/8/8/8/8/8/4KN2 w - - 0 1", false},
+        {"KNN v K", "4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", false},
+        {"KBB v K opposite colours", "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", false},
+        {"KBN v K", "4k3/8/8/8/8/8/8/1N2KB2 w - - 0 1", false},
+        {"KR v K", "4k3/8/8/8/8/8/8/4K2R w - - 0 1", false},
+        {"KP v K", "4k3/8/8/8/8/8/7p/4K3 w - - 0 1", false},
+        {"KQ v K", "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", false},
     };
     for (auto& c : cases) {
         Setup(c.fen);
-        EXPECT_EQ(Play(c.move), c.result) << c.fen;
+        EXPECT_EQ(IsDeadPosition(), c.announce) << c.name;
+        EXPECT_EQ(RootMove("e1e2") & DrawnFlag, c.announce ? DrawnFlag : 0u) << c.name;
+        EXPECT_EQ(Play("e1e2"), c.announce ? InsufficientForce : GameGoesOn) << c.name;
     }
-    Setup("4k3/8/8/8/8/8/8/NNN1K3 w - - 0 1");
-    EXPECT_FALSE(HasMatingMaterial(White));
-    EXPECT_FALSE(HasMatingMaterial(Black));
-    Setup("4k3/8/8/8/8/8/8/4KQ2 w - - 0 1");
-    EXPECT_TRUE(HasMatingMaterial(White));
-    Setup("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(RootMove("e1e2") & DrawnFlag, DrawnFlag);
+    Setup("4k3/8/8/8/8/8/5q2/4K3 w - - 0 1");
+    EXPECT_EQ(RootMove("e1f2") & DrawnFlag, DrawnFlag);
+    EXPECT_EQ(Play("e1f2"), InsufficientForce);   // the capture leaves bare kings
+}
+
+// The evaluation's rougher rule is not the game end's: it still calls minor pieces without a
+// bishop pair or a bishop and knight unable to mate.
+TEST_F(GameTest, MatingMaterialForTheEvaluation) {
+    struct { const char* fen; bool white, black; } cases[] = {
+        {"4k3/8/8/8/8/8/8/NNN1K3 w - - 0 1", false, false},
+        {"4kb2/8/8/8/8/8/8/4KN2 w - - 0 1", false, false},
+        {"4kb2/8/8/8/8/8/8/4KB2 w - - 0 1", false, false},
+        {"4k3/8/8/8/8/8/8/1N2KB2 w - - 0 1", true, false},
+        {"2b1k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", true, false},
+        {"4k3/8/8/8/8/8/7p/4KQ2 w - - 0 1", true, true},
+    };
+    for (auto& c : cases) {
+        Setup(c.fen);
+        EXPECT_EQ(HasMatingMaterial(White), c.white) << c.fen;
+        EXPECT_EQ(HasMatingMaterial(Black), c.black) << c.fen;
+    }
 }
 
 TEST_F(GameTest, TakeBack) {

@@ -193,6 +193,44 @@ TEST_P(DrawTest, AnnouncedThenReset) {
 INSTANTIATE_TEST_SUITE_P(Commands, DrawTest, ::testing::ValuesIn(DrawCases()),
                          [](const ::testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
 
+// The material left after the capture Kxb2 decides: "Insufficient force" (and the reset to the
+// initial position, where e2e4 is legal) only where no mate is possible; otherwise the game goes
+// on and the engine answers with a move (which one does not matter: no capture is open to it).
+struct ClaimCase {
+    const char* name;
+    const char* fen;
+    bool announce;
+};
+void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
+
+const ClaimCase ClaimCases[] = {
+    {"KvK", "k7/8/8/8/8/8/1r6/K7 w - - 0 1", true},
+    {"KBvK", "k7/8/8/8/8/7B/1r6/K7 w - - 0 1", true},
+    {"KNvK", "k7/8/8/8/8/8/1r6/K6N w - - 0 1", true},
+    {"KBvKBSameColour", "k7/8/8/7b/8/7B/1r6/K7 w - - 0 1", true},
+    {"KBvKBOppositeColours", "k7/8/7b/8/8/7B/1r6/K7 w - - 0 1", false},
+    {"KNvKB", "k7/8/7b/8/8/8/1r6/K6N w - - 0 1", false},
+    {"KNvKN", "k6n/8/8/8/8/8/1r6/K6N w - - 0 1", false},
+    {"KNNvK", "k7/8/8/8/8/8/1r6/K5NN w - - 0 1", false},
+};
+
+class ClaimTest : public ::testing::TestWithParam<ClaimCase> {};
+
+TEST_P(ClaimTest, AnnouncedOnlyWhenNoMateIsPossible) {
+    const ClaimCase& c = GetParam();
+    e2e::Result r = e2e::Run(Xboard({"new", "sd 1", std::string("setboard ") + c.fen, "Kxb2", "force", "e2e4", "ping 1", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    const std::string answers = XboardAnswers(r);
+    if (c.announce)
+        EXPECT_EQ(answers, "1/2-1/2 {Insufficient force}\npong 1\n");
+    else
+        EXPECT_TRUE(std::regex_match(answers, std::regex("move [a-h][1-8][a-h][1-8]\nIllegal move: e2e4\npong 1\n")))
+            << e2e::Visible(answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ClaimTest, ::testing::ValuesIn(ClaimCases),
+                         [](const ::testing::TestParamInfo<ClaimCase>& info) { return info.param.name; });
+
 TEST(ConsoleCommands, DrawAnnouncedWithTheBoardAndTheEnterWait) {
     e2e::Result r = e2e::Run(Console(1, {"setboard 7k/8/6Q1/8/8/8/8/K7 w - - 0 1", "Qf7", "", "take", "quit"}));
     EXPECT_EQ(r.status, 0);
