@@ -83,17 +83,21 @@ Move NextMove(int ply) {
     return ps.cursor < ps.listEnd ? (ps.cursor++)->move : 0;
 }
 
-// Futility margin of a node not in check (0: no pruning); may lower a hopeless node's depth.
-int FutilityMarginFor(int& depth, int alpha, int material, int extFlags) {
+// A node not in check, three plies from the horizon and a queen or more behind alpha with
+// pieces to spare, is searched one ply shallower and pruned as a two-ply node.
+bool IsHopeless(int depth, int alpha, int material, int extFlags) {
+    const int us = pos.sideToMove;
+    return depth > 2 * OnePly && depth <= 3 * OnePly && Pieces(Opponent(us)) > 1 &&
+           material + HopelessDeficit <= alpha && !extFlags && Pieces(us) >= 4;
+}
+
+// Futility margin of a node not in check (0: no pruning).
+int FutilityMarginFor(int depth, int alpha, int material, int extFlags) {
     const int us = pos.sideToMove;
     int f = 0;
-    if (depth > 3 * OnePly || Pieces(Opponent(us)) <= 1) f = 0;
+    if (depth > 2 * OnePly || Pieces(Opponent(us)) <= 1) f = 0;
     else if (depth <= OnePly) f = Pieces(us) >= 2 ? FutilityMargin : extFlags ? 0 : DeepFutilityMargin;
-    else if (depth <= 2 * OnePly) f = extFlags ? 0 : DeepFutilityMargin;
-    else if (material + HopelessDeficit <= alpha && !extFlags && Pieces(us) >= 4) {
-        depth -= OnePly;
-        f = DeepFutilityMargin;
-    }
+    else f = extFlags ? 0 : DeepFutilityMargin;
     return material + f > alpha ? 0 : f;
 }
 
@@ -357,6 +361,7 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed) {
     if (ProbeEndsNode(node, result)) return result;
     if (NullMoveEndsNode(node, result)) return abortSearch ? 0 : result;
     PlyState& ps = plyStack[ply];
+    if (!ps.inCheck && IsHopeless(node.depth, alpha, node.material, ps.extFlags)) node.depth -= OnePly;
     const int futility = ps.inCheck ? 0 : FutilityMarginFor(node.depth, alpha, node.material, ps.extFlags);
     if (!ps.hashMove && beta - alpha > 1 && node.depth > 2 * OnePly) {
         AlphaBeta(alpha, beta, ply, node.depth - 2 * OnePly, 0);
