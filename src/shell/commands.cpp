@@ -275,6 +275,17 @@ void SetStyle(const char* text) {
     StyleWeight = c == 'a' ? StyleAggressive : c == 'c' ? StyleConservative : StyleNormal;
 }
 
+// Cuts the command keyword off the line and returns its number, so that the line keeps only
+// the argument; -1 for no command (the line is then a move, its leading blanks removed).
+int TakeCommand(char* line) {
+    int command = MatchKeyword(line, CommandTable);
+    if (command < 0 && XboardMode) {
+        command = MatchKeyword(line, XboardOnlyTable);
+        if (command >= 0) command += CmdUndo;
+    }
+    return command;
+}
+
 Next RunCommand(int command, char* arg) {
     switch (command) {
     case CmdEnd:
@@ -343,11 +354,7 @@ void CommandLoop() {
         }
         if (XboardMode && AnalyzeMode) Analyse();
         std::strcpy(work, ReadLine());
-        int command = MatchKeyword(work, CommandTable);
-        if (command < 0 && XboardMode) {
-            command = MatchKeyword(work, XboardOnlyTable);
-            if (command >= 0) command += CmdUndo;
-        }
+        const int command = TakeCommand(work);
         next = command < 0 ? MoveInput(work) : RunCommand(command, work);
     }
 }
