@@ -114,7 +114,8 @@ struct Node {
     int mateThreat = 0;    // a null move was met by a mate threat
 };
 
-// The table probe: a hit may end the node, sets the hash move and may forbid the null move.
+// The table probe: a hit may end the node, leaves the entry's move (or 0) in the ply's hashMove
+// for the move picker and may forbid the null move.
 bool ProbeEndsNode(Node& node, int& result) {
     PlyState& ps = plyStack[node.ply];
     ProbeResult entry;
@@ -363,6 +364,8 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed) {
     PlyState& ps = plyStack[ply];
     if (!ps.inCheck && IsHopeless(node.depth, alpha, node.material, ps.extFlags)) node.depth -= OnePly;
     const int futility = ps.inCheck ? 0 : FutilityMarginFor(node.depth, alpha, node.material, ps.extFlags);
+    // Internal deepening: without a hash move a wide-window node first searches two plies
+    // shallower, and the move that search stores becomes the ply's hashMove.
     if (!ps.hashMove && beta - alpha > 1 && node.depth > 2 * OnePly) {
         AlphaBeta(alpha, beta, ply, node.depth - 2 * OnePly, 0);
         if (abortSearch) return 0;

@@ -13,6 +13,9 @@ struct PlyState {
     MoveEntry* cursor;
     int stage;
     Move currentMove;
+    // The table's move for the node: written by the probe at the node's start and again after
+    // internal deepening, tried first by the move picker, which clears it when it does not fit
+    // the board or once DropMove has taken it out of the generated moves.
     Move hashMove;
     Move killer1, killer2;
     uint64_t keyAt;
