@@ -3,9 +3,10 @@
 // does. Input stops it only when the shell watches input for this search (analysis).
 #include "interrupt.h"
 
+#include "think.h"
+
 int abortSearch = 0;
 int pollCounter = 0;
-int rootState = 0;
 
 void CheckClock(const TimeControlRecord& tc) {
     if (InputStopsSearch()) {

@@ -4,11 +4,6 @@
 
 extern int abortSearch;   // 1: every search function returns 0 at once
 extern int pollCounter;   // AlphaBeta nodes since the last clock test
-extern int rootState;     // the driver's: 0 while the root is settled, else the flags below
-
-constexpr int RootUnsettled = 1;   // a fail high, a fail low or a new best move is being resolved
-constexpr int RootFailedLow = 2;   // the iteration failed low; outlives it by one iteration
-
 constexpr int PollInterval = 1000;   // the clock is read once per PollInterval + 1 nodes
 
 // Raises abortSearch on input the shell says must stop the search; otherwise raises or clears

@@ -239,6 +239,7 @@ void Iterate(int best0) {
 }  // namespace
 
 int rootMoveIndex = 0;
+int rootState = 0;
 
 Move Think() {
     AllotTime(TimeControl);

@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "search/interrupt.h"
+#include "search/think.h"
 #include "shell/output.h"
 #include "shell/settings.h"
 
