@@ -2,7 +2,6 @@
 // copied down to ply 0, so the game position is always ply 0 of the next search.
 #include "game.h"
 #include "attacks.h"
-#include "hooks.h"
 #include "makemove.h"
 #include "movegen.h"
 
@@ -62,7 +61,6 @@ void RootMoves() {
     for (MoveEntry* entry = rootMoves; entry != end; entry++) {
         Move m = entry->move;
         MakeMove(m, 0);
-        NoteRootChildKey(pos.hashKey);
         const bool check = SideToMoveInCheck();
         const bool hasMove = GenerateLegal(scratch, 1) != scratch;
         if (check) m |= hasMove ? GivesCheckFlag : GivesCheckFlag | MatesFlag;
@@ -100,7 +98,6 @@ int PlayGameMove(Move move) {
     }
     if (pos.sideToMove == White) pos.moveNumber++;
     RootMoves();
-    NoteRootChildKey(pos.hashKey);   // the root list left its last child's key at ply 1
 
     if (rootMoveCount == 0) {
         if (!SideToMoveInCheck()) return Stalemate;

@@ -1,4 +1,4 @@
-// The board layer's upward services that the search provides.
+// A new game: the board layer's set-up calls this (board/hooks.h) to wipe what the search learned.
 #include "../board/hooks.h"
 #include "records.h"
 #include "tt.h"
@@ -7,5 +7,3 @@ void ClearLearnedState() {
     ClearTT();
     ResetSearchState();
 }
-
-void NoteRootChildKey(uint64_t key) { plyStack[1].keyAt = key; }

@@ -1,6 +1,5 @@
 // The game layer: playing and taking back moves, the annotated root list, game-end rules.
 #include "board_fixture.h"
-#include "search/records.h"
 
 namespace {
 
@@ -159,14 +158,13 @@ TEST_F(GameTest, TakeBack) {
     EXPECT_EQ(TakeBack(), 0);
 }
 
-TEST_F(GameTest, PlayingRecordsTheHistoryAndTheChildKey) {
+TEST_F(GameTest, PlayingRecordsTheHistory) {
     Setup(InitialFen);
     const Move m = RootMove("g1f3");
     EXPECT_EQ(Play("g1f3"), GameGoesOn);
     EXPECT_EQ(GameHistory[0].move, int32_t(m));
     EXPECT_EQ(GameHistory[1].key, pos.hashKey);
     EXPECT_EQ(GameHistory[1].fiftyCount, 1);
-    EXPECT_EQ(plyStack[1].keyAt, pos.hashKey);
     EXPECT_EQ(pos.fiftyCount[0], 1);
     EXPECT_TRUE(PositionIsConsistent());
 }
