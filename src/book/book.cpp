@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include "../board/game.h"
-#include "../board/notation.h"
-#include "../shell/output.h"
+#include "board/game.h"
+#include "board/notation.h"
+#include "shell/output.h"
 #include "booktable.h"
 
 unsigned char BookEnabled = 0;

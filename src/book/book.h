@@ -1,6 +1,6 @@
 // The opening book compiled into the program.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 
 extern unsigned char BookEnabled;
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
-#include "../board/fen.h"
-#include "../board/game.h"
-#include "../board/notation.h"
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/notation.h"
 
 namespace {
 

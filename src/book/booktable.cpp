@@ -1,6 +1,6 @@
 // Encoding positions for the book and finding their records.
 #include "booktable.h"
-#include "../board/position.h"
+#include "board/position.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "endgame.h"
-#include "../board/position.h"
+#include "board/position.h"
 #include "passers.h"
 #include "sides.h"
 #include <algorithm>

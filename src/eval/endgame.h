@@ -1,6 +1,6 @@
 // Knowledge of a few elementary endings, used when at most five men are left.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 
 // Score bonus by the Chebyshev distance of two squares: near kings score high.
 extern const int DistanceTable[8];

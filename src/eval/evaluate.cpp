@@ -1,5 +1,5 @@
 #include "evaluate.h"
-#include "../board/position.h"
+#include "board/position.h"
 #include "endgame.h"
 #include "kingsafety.h"
 #include "material.h"

@@ -1,6 +1,6 @@
 // King safety of the opening and middlegame, and the attacker sets it is built on.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 #include "pawnhash.h"
 
 extern int16_t KingDangerTable[32];

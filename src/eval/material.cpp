@@ -1,6 +1,6 @@
 #include "material.h"
-#include "../board/position.h"
-#include "../board/game.h"
+#include "board/position.h"
+#include "board/game.h"
 #include <initializer_list>
 #include "evaluate.h"
 #include "sides.h"

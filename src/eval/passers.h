@@ -1,6 +1,6 @@
 // Passed pawns as far as pieces and kings decide: blockers, escorts, pairs, outside passers, races.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 #include "pawnhash.h"
 
 int PassedPawnEval(const PawnInfo& info);   // white-relative

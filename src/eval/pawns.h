@@ -1,6 +1,6 @@
 // Pawn structure: the skeleton's score and facts, cached in the pawn hash table.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 #include "pawnhash.h"
 
 // Weights x/64 of the pawn terms (also read by the passed-pawn evaluation).

@@ -1,6 +1,6 @@
 // Terms of single pieces beyond their piece-square values, and trapped pieces.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 #include "pawnhash.h"
 
 // Whether the man on s would be lost to the attackers of the other side.

@@ -1,6 +1,6 @@
 // One rule written for white serves black through these: ranks mirror by square ^ 56.
 #pragma once
-#include "../board/position.h"
+#include "board/position.h"
 #include <algorithm>
 #include <array>
 #include <cstdint>

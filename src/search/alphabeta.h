@@ -1,6 +1,6 @@
 // The principal-variation search below the root.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 
 // Score of the position at `ply` from the side to move's point of view. The caller has set
 // plyStack[ply].inCheck and extFlags and, in check, generated the evasions into the ply's list.

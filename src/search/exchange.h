@@ -1,7 +1,7 @@
 // Static exchange on one square, and the attacker sets it is built from. The same attacker
 // sets decide whether a quiet move leaves its piece en prise.
 #pragma once
-#include "../board/position.h"
+#include "board/position.h"
 
 // The value of the captured man less that of the capturer: what the capture wins for sure when
 // positive, and the cheap test tried before the exchange.

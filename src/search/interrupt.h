@@ -1,6 +1,6 @@
 // The search's stop flag, raised by the clock, or by input where the shell watches it.
 #pragma once
-#include "../shell/timecontrol.h"
+#include "shell/timecontrol.h"
 
 extern int abortSearch;   // 1: every search function returns 0 at once
 extern int pollCounter;   // AlphaBeta nodes since the last clock test

@@ -1,5 +1,5 @@
 // A new game: the board layer's set-up calls this (board/hooks.h) to wipe what the search learned.
-#include "../board/hooks.h"
+#include "board/hooks.h"
 #include "records.h"
 #include "tt.h"
 

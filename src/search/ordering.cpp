@@ -1,6 +1,6 @@
 #include "ordering.h"
 
-#include "../board/position.h"
+#include "board/position.h"
 #include "exchange.h"
 #include "records.h"
 

@@ -1,6 +1,6 @@
 // The order in which a node tries its moves, and the history and killer tables that learn it.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 
 // Stable in-place sort of [first, last) by score, highest first: an entry passes another only
 // with a strictly greater score, so equal scores keep generation order.

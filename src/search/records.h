@@ -1,7 +1,7 @@
 // The search's working records that outlive one search: per-ply state, the move stack, the
 // principal variation, history, and the results of the last search.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 #include "interrupt.h"
 
 constexpr int StageStart = 0, StageHashMove = 1, StageCaptures = 2, StageRemaining = 3;

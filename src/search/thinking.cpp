@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../board/notation.h"
-#include "../shell/output.h"
-#include "../shell/timecontrol.h"
+#include "board/notation.h"
+#include "shell/output.h"
+#include "shell/timecontrol.h"
 #include "records.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../board/position.h"
-#include "../eval/pawnhash.h"
+#include "board/position.h"
+#include "eval/pawnhash.h"
 
 int hashMegabytes = 16;
 

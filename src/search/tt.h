@@ -1,6 +1,6 @@
 // The transposition table (and the allocation of the evaluation's pawn hash table beside it).
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 
 constexpr int BoundNull = 0, BoundLower = 1, BoundUpper = 2, BoundExact = 3;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "../board/notation.h"
+#include "board/notation.h"
 #include "output.h"
 #include "settings.h"
 #include "startup.h"

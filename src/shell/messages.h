@@ -1,7 +1,7 @@
 // The numbered texts, help and prompts in English, Spanish and German. Message(n) itself is
 // declared in board/hooks.h, since the board layer reports set-up errors with it.
 #pragma once
-#include "../board/hooks.h"
+#include "board/hooks.h"
 
 constexpr int MessageCount = 27;
 

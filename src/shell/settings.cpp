@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../board/types.h"
-#include "../book/book.h"
-#include "../search/options.h"
-#include "../search/tt.h"
+#include "board/types.h"
+#include "book/book.h"
+#include "search/options.h"
+#include "search/tt.h"
 #include "messages.h"
 #include "output.h"
 

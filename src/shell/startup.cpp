@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../board/fen.h"
-#include "../board/tables.h"
-#include "../eval/evaluate.h"
-#include "../search/tt.h"
+#include "board/fen.h"
+#include "board/tables.h"
+#include "eval/evaluate.h"
+#include "search/tt.h"
 #include "commands.h"
 #include "messages.h"
 #include "output.h"
