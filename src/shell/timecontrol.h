@@ -1,6 +1,7 @@
 // The clock: time-control commands, the clock events of the engine's turn, and the per-move
 // allotment that the search reads. Also the one question the search's clock test may ask the
-// shell about standard input (InputStopsSearch, answered in shell/input.cpp).
+// shell about standard input (InputStopsSearch, answered in shell/input.cpp). With shell/output.h
+// it is one of the two shell headers the layers below the shell may include.
 #pragma once
 #include <cstdint>
 
