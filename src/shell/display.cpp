@@ -5,7 +5,8 @@
 // tty modes). So curses is given a screen of its own on the null device, with the terminal type
 // of the real terminal. Colour pairs are selected there as usual, and the attribute change that
 // curses computes for the selected pair is sent to standard output through the same stdio
-// stream as the diagram, so it lands exactly between the characters it belongs to.
+// stream as the diagram, so it lands exactly between the characters it belongs to. Without
+// colour the black men are told apart by lower-case letters instead.
 #include "shell/display.h"
 
 #include <csignal>
@@ -103,7 +104,9 @@ void ShowSquare(int code) {
     if (code == 0) {
         fputs("   ", stdout);
     } else if (ColourOf(code) == Black) {
-        printf(" %c ", PieceLetters[TypeOf(code)]);
+        // Without colour the letter's case is all that tells the sides apart.
+        const char* letters = terminalState == TerminalState::Colour ? PieceLetters : PieceLettersLower;
+        printf(" %c ", letters[TypeOf(code)]);
     } else {
         SelectPair(WhiteManPair);
         printf(" %c ", PieceLetters[TypeOf(code)]);

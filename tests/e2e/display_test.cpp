@@ -1,5 +1,7 @@
-// The console board diagram as a person reading through a pipe sees it: plain text, no colour.
+// The console board diagram as a person reading through a pipe sees it: plain text, no colour,
+// the white men in upper-case letters and the black men in lower case.
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@ std::vector<std::string> Diagrams(const std::string& out) {
     return found;
 }
 
-// Rows are written with the English letters; the language's letters replace them by piece type.
+// Rows are written with the English letters; the language's letters replace them by piece type,
+// in the same case.
 struct Language {
     const char* answer;   // to the language menu
     const char* letters;  // by piece type, 0 and 4 blank
@@ -43,8 +46,11 @@ const Language German{"3", " BKS LTD"};
 std::string InLanguage(std::string row, const Language& language) {
     const std::string english = " PKN BRQ";
     for (char& c : row) {
-        const auto type = english.find(c);
-        if (c != ' ' && type != std::string::npos) c = language.letters[type];
+        const bool black = std::islower(static_cast<unsigned char>(c));
+        const auto type = english.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        if (c == ' ' || type == std::string::npos) continue;
+        const char letter = language.letters[type];
+        c = black ? static_cast<char>(std::tolower(static_cast<unsigned char>(letter))) : letter;
     }
     return row;
 }
@@ -56,7 +62,7 @@ std::string Diagram(const std::vector<std::string>& rows, const std::string& lab
 }
 
 std::string InitialFromWhitesSide(const Language& language) {
-    return Diagram({"8 | R | N | B | Q | K | B | N | R |", "7 | P | P | P | P | P | P | P | P |",
+    return Diagram({"8 | r | n | b | q | k | b | n | r |", "7 | p | p | p | p | p | p | p | p |",
                     "6 |" + Empty, "5 |" + Empty, "4 |" + Empty, "3 |" + Empty,
                     "2 | P | P | P | P | P | P | P | P |", "1 | R | N | B | Q | K | B | N | R |"},
                    WhiteLabels, language);
@@ -68,8 +74,8 @@ const char* const AsymmetricSetup = "setboard 4k3/8/8/3q4/8/8/7P/K1N5 b - - 0 1"
 std::string AsymmetricFromBlacksSide(const Language& language) {
     return Diagram({"1 |   |   |   |   |   | N |   | K |", "2 | P |   |   |   |   |   |   |   |",
                     "3 |" + Empty, "4 |" + Empty,
-                    "5 |   |   |   |   | Q |   |   |   |", "6 |" + Empty, "7 |" + Empty,
-                    "8 |   |   |   | K |   |   |   |   |"},
+                    "5 |   |   |   |   | q |   |   |   |", "6 |" + Empty, "7 |" + Empty,
+                    "8 |   |   |   | k |   |   |   |   |"},
                    BlackLabels, language);
 }
 
@@ -93,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Languages, DiagramInLanguage, ::testing::Values(English
 
 TEST(Diagram, SpanishAndGermanBackRanks) {
     EXPECT_TRUE(e2e::HasLinesInOrder(e2e::Run("2\n\nquit\n").out,
-                                     {"8 | T | C | A | D | R | A | C | T |", "1 | T | C | A | D | R | A | C | T |"}));
+                                     {"8 | t | c | a | d | r | a | c | t |", "1 | T | C | A | D | R | A | C | T |"}));
     EXPECT_TRUE(e2e::HasLinesInOrder(e2e::Run("3\n\nquit\n").out,
-                                     {"7 | B | B | B | B | B | B | B | B |", "1 | T | S | L | D | K | L | S | T |"}));
+                                     {"7 | b | b | b | b | b | b | b | b |", "1 | T | S | L | D | K | L | S | T |"}));
 }
 
 // A typed move under force is played without a reply; the next full start shows it.
@@ -104,10 +110,10 @@ TEST(Diagram, FollowsTheMovesPlayed) {
     const std::vector<std::string> diagrams = Diagrams(r.out);
     ASSERT_EQ(3u, diagrams.size()) << e2e::Visible(r.out);
     const std::string last = diagrams[2];
-    EXPECT_NE(std::string::npos, last.find("\n6 |   |   |   |   |   | N |   |   |\n")) << last;
+    EXPECT_NE(std::string::npos, last.find("\n6 |   |   |   |   |   | n |   |   |\n")) << last;
     EXPECT_NE(std::string::npos, last.find("\n4 |   |   |   |   | P |   |   |   |\n")) << last;
     EXPECT_NE(std::string::npos, last.find("\n2 | P | P | P | P |   | P | P | P |\n")) << last;
-    EXPECT_NE(std::string::npos, last.find("\n8 | R | N | B | Q | K | B |   | R |\n")) << last;
+    EXPECT_NE(std::string::npos, last.find("\n8 | r | n | b | q | k | b |   | r |\n")) << last;
 }
 
 TEST(Diagram, NeverDrawnUnderTheProtocol) {

@@ -1,4 +1,5 @@
-// The board diagram as plain text (standard output is a file here, so no colour is sent).
+// The board diagram as plain text (standard output is a file here, so no colour is sent): the
+// white men in upper case, the black men in lower case.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@ class BoardDiagram : public ::testing::Test {
 protected:
     void SetUp() override {
         memcpy(savedLetters, PieceLetters, sizeof savedLetters);
+        memcpy(savedLowerLetters, PieceLettersLower, sizeof savedLowerLetters);
         savedBoard = pos;
         savedSide = engineSide;
         savedMode = XboardMode;
@@ -28,6 +30,7 @@ protected:
     }
     void TearDown() override {
         memcpy(PieceLetters, savedLetters, sizeof savedLetters);
+        memcpy(PieceLettersLower, savedLowerLetters, sizeof savedLowerLetters);
         pos = savedBoard;
         engineSide = savedSide;
         XboardMode = savedMode;
@@ -43,9 +46,13 @@ protected:
             pos.board[56 + file] = Black + backRank[file];
         }
     }
-    static void UseLetters(const char* letters) { memcpy(PieceLetters, letters, 9); }
+    static void UseLetters(const char* upper, const char* lower) {
+        memcpy(PieceLetters, upper, 9);
+        memcpy(PieceLettersLower, lower, 9);
+    }
 
     char savedLetters[9];
+    char savedLowerLetters[9];
     Position savedBoard;
     int savedSide;
     int savedMode;
@@ -67,7 +74,7 @@ TEST_F(BoardDiagram, InitialPositionFromWhitesSide) {
     PlaceInitialMen();
     engineSide = Black;
     const std::string rows[8] = {
-        Row(8, " R | N | B | Q | K | B | N | R |"), Row(7, " P | P | P | P | P | P | P | P |"),
+        Row(8, " r | n | b | q | k | b | n | r |"), Row(7, " p | p | p | p | p | p | p | p |"),
         Row(6, Empty),  Row(5, Empty), Row(4, Empty), Row(3, Empty),
         Row(2, " P | P | P | P | P | P | P | P |"), Row(1, " R | N | B | Q | K | B | N | R |"),
     };
@@ -80,12 +87,12 @@ TEST_F(BoardDiagram, InitialPositionFromBlacksSide) {
     const std::string rows[8] = {
         Row(1, " R | N | B | K | Q | B | N | R |"), Row(2, " P | P | P | P | P | P | P | P |"),
         Row(3, Empty),  Row(4, Empty), Row(5, Empty), Row(6, Empty),
-        Row(7, " P | P | P | P | P | P | P | P |"), Row(8, " R | N | B | K | Q | B | N | R |"),
+        Row(7, " p | p | p | p | p | p | p | p |"), Row(8, " r | n | b | k | q | b | n | r |"),
     };
     EXPECT_EQ(CaptureBoard(), Diagram(rows, "    h   g   f   e   d   c   b   a"));
 }
 
-// Asymmetric men show that files and ranks are each mirrored, and that both colours share letters.
+// Asymmetric men show that files and ranks are each mirrored, and that the case follows the colour.
 TEST_F(BoardDiagram, EachSquareLandsInItsCellInBothViews) {
     for (int& code : pos.board) code = 0;
     pos.board[0] = White + King;     // a1
@@ -97,8 +104,8 @@ TEST_F(BoardDiagram, EachSquareLandsInItsCellInBothViews) {
 
     engineSide = Black;
     const std::string whiteView[8] = {
-        Row(8, "   | N |   |   |   |   | K |   |"), Row(7, Empty),
-        Row(6, "   |   |   |   |   |   | B |   |"), Row(5, "   |   |   | Q |   |   |   |   |"),
+        Row(8, "   | N |   |   |   |   | k |   |"), Row(7, Empty),
+        Row(6, "   |   |   |   |   |   | b |   |"), Row(5, "   |   |   | q |   |   |   |   |"),
         Row(4, Empty),                      Row(3, Empty),
         Row(2, "   |   |   |   |   |   |   | P |"), Row(1, " K |   |   |   |   |   |   |   |"),
     };
@@ -108,34 +115,37 @@ TEST_F(BoardDiagram, EachSquareLandsInItsCellInBothViews) {
     const std::string blackView[8] = {
         Row(1, "   |   |   |   |   |   |   | K |"), Row(2, " P |   |   |   |   |   |   |   |"),
         Row(3, Empty),                      Row(4, Empty),
-        Row(5, "   |   |   |   | Q |   |   |   |"), Row(6, "   | B |   |   |   |   |   |   |"),
-        Row(7, Empty),                      Row(8, "   | K |   |   |   |   | N |   |"),
+        Row(5, "   |   |   |   | q |   |   |   |"), Row(6, "   | b |   |   |   |   |   |   |"),
+        Row(7, Empty),                      Row(8, "   | k |   |   |   |   | N |   |"),
     };
     EXPECT_EQ(CaptureBoard(), Diagram(blackView, "    h   g   f   e   d   c   b   a"));
 }
 
 struct LanguageCase {
-    const char* letters;
+    const char* upper;
+    const char* lower;
     const char* firstRank;
-    const char* pawnRank;
+    const char* secondRank;
+    const char* seventhRank;
+    const char* eighthRank;
 };
 
-TEST_F(BoardDiagram, BothColoursUseTheLettersOfTheLanguage) {
+TEST_F(BoardDiagram, BothColoursUseTheLettersOfTheLanguageInTheirCase) {
     const LanguageCase cases[] = {
-        {" PKN BRQ", "1 | R | N | B | Q | K | B | N | R |", "7 | P | P | P | P | P | P | P | P |"},
-        {" PRC ATD", "1 | T | C | A | D | R | A | C | T |", "7 | P | P | P | P | P | P | P | P |"},
-        {" BKS LTD", "1 | T | S | L | D | K | L | S | T |", "7 | B | B | B | B | B | B | B | B |"},
+        {" PKN BRQ", " pkn brq", "1 | R | N | B | Q | K | B | N | R |", "2 | P | P | P | P | P | P | P | P |",
+         "7 | p | p | p | p | p | p | p | p |", "8 | r | n | b | q | k | b | n | r |"},
+        {" PRC ATD", " prc atd", "1 | T | C | A | D | R | A | C | T |", "2 | P | P | P | P | P | P | P | P |",
+         "7 | p | p | p | p | p | p | p | p |", "8 | t | c | a | d | r | a | c | t |"},
+        {" BKS LTD", " bks ltd", "1 | T | S | L | D | K | L | S | T |", "2 | B | B | B | B | B | B | B | B |",
+         "7 | b | b | b | b | b | b | b | b |", "8 | t | s | l | d | k | l | s | t |"},
     };
     PlaceInitialMen();
     engineSide = Black;
     for (const LanguageCase& c : cases) {
-        UseLetters(c.letters);
+        UseLetters(c.upper, c.lower);
         const std::string text = CaptureBoard();
-        std::string eighth = c.firstRank;
-        eighth[0] = '8';
-        EXPECT_NE(text.find(std::string("\n") + c.firstRank + "\n"), std::string::npos) << c.letters;
-        EXPECT_NE(text.find("\n" + eighth + "\n"), std::string::npos) << c.letters;
-        EXPECT_NE(text.find(std::string("\n") + c.pawnRank + "\n"), std::string::npos) << c.letters;
+        for (const char* rank : {c.eighthRank, c.seventhRank, c.secondRank, c.firstRank})
+            EXPECT_NE(text.find(std::string("\n") + rank + "\n"), std::string::npos) << c.upper << ": " << rank;
     }
 }
 
