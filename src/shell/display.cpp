@@ -1,4 +1,4 @@
-// The console board diagram.
+// The console board diagram, and the terminal's colours while it is on the screen.
 //
 // The console is line-oriented: the rest of the program writes with ordinary formatted output
 // and the terminal must never be taken over (no cleared screen, no alternate screen, no changed
@@ -6,7 +6,10 @@
 // of the real terminal. Colour pairs are selected there as usual, and the attribute change that
 // curses computes for the selected pair is sent to standard output through the same stdio
 // stream as the diagram, so it lands exactly between the characters it belongs to. Without
-// colour the black men are told apart by lower-case letters instead.
+// colour the black men are told apart by lower-case letters instead. Once a colour has reached
+// the terminal, every way out gives the terminal its own colours back: the normal exit, and
+// the signals that end a console session (interrupt, terminate, hang-up), which are then
+// re-raised so that the process still ends the way the signal says.
 #include "shell/display.h"
 
 #include <csignal>
@@ -40,6 +43,23 @@ FILE* shadowDevice = nullptr;
 SCREEN* shadowScreen = nullptr;
 bool colourSent = false;   // a colour change has reached the real terminal
 
+// The bytes that give the terminal its own colours back, whatever curses takes its default pair
+// to be. Worked out while curses is at hand, so that a signal handler can send them with one
+// write.
+char resetBytes[64];
+int resetLength = 0;
+
+int PutToResetBytes(int c) {
+    if (resetLength < int(sizeof resetBytes)) resetBytes[resetLength++] = char(c);
+    return c;
+}
+
+void PrepareResetBytes() {
+    resetLength = 0;
+    if (exit_attribute_mode) tputs(exit_attribute_mode, 1, PutToResetBytes);
+    if (orig_pair) tputs(orig_pair, 1, PutToResetBytes);
+}
+
 int PutToStdout(int c) { return fputc(c, stdout); }
 
 bool TerminalCanShowColour() {
@@ -58,6 +78,42 @@ SCREEN* OpenShadowScreen() {
     SCREEN* screen = newterm(nullptr, shadowDevice, shadowDevice);
     for (int i = 0; i < CursesSignalCount; ++i) sigaction(CursesSignals[i], &saved[i], nullptr);
     return screen;
+}
+
+// The signals that end a console session from outside. A signal the engine was started with
+// ignored (a background job of a shell without job control) stays ignored.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
+struct sigaction savedEndingActions[EndingSignalCount];
+bool endingSignalsCaught = false;
+
+// Only write and raise: both are safe in a handler, whatever the interrupted code was doing.
+void ResetColoursAndEnd(int number) {
+    if (write(STDOUT_FILENO, resetBytes, size_t(resetLength)) < 0) {
+        // Nothing to be done about a terminal that is gone; the signal still ends the process.
+    }
+    // The handler was reset to the default action on entry and the signal is not blocked in
+    // here, so this ends the process with the signal's own status.
+    raise(number);
+}
+
+void CatchEndingSignals() {
+    struct sigaction action {};
+    action.sa_handler = ResetColoursAndEnd;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (int number : EndingSignals) sigaddset(&action.sa_mask, number);
+    for (int i = 0; i < EndingSignalCount; ++i) {
+        sigaction(EndingSignals[i], nullptr, &savedEndingActions[i]);
+        if (savedEndingActions[i].sa_handler != SIG_IGN) sigaction(EndingSignals[i], &action, nullptr);
+    }
+    endingSignalsCaught = true;
+}
+
+void RestoreEndingSignals() {
+    if (!endingSignalsCaught) return;
+    for (int i = 0; i < EndingSignalCount; ++i) sigaction(EndingSignals[i], &savedEndingActions[i], nullptr);
+    endingSignalsCaught = false;
 }
 
 void CloseShadowScreen() {
@@ -82,6 +138,7 @@ void PrepareTerminal() {
         CloseShadowScreen();
         return;
     }
+    PrepareResetBytes();
     terminalState = TerminalState::Colour;
     atexit(ReleaseTerminal);
 }
@@ -96,6 +153,7 @@ void SelectPair(short pair) {
     attr_t attributes;
     short current;
     wattr_get(stdscr, &attributes, &current, nullptr);
+    if (!colourSent) CatchEndingSignals();
     vidputs((attributes & ~A_COLOR) | COLOR_PAIR(current), PutToStdout);
     colourSent = true;
 }
@@ -138,10 +196,9 @@ void ShowBoard() {
 void ReleaseTerminal() {
     if (terminalState != TerminalState::Colour) return;
     if (colourSent) {
-        // The terminal's own colours, whatever curses takes its default pair to be.
-        if (exit_attribute_mode) tputs(exit_attribute_mode, 1, PutToStdout);
-        if (orig_pair) tputs(orig_pair, 1, PutToStdout);
+        fwrite(resetBytes, 1, size_t(resetLength), stdout);
         fflush(stdout);
+        RestoreEndingSignals();
         colourSent = false;
     }
     CloseShadowScreen();

@@ -1,11 +1,13 @@
 // The console in a real terminal: a tmux pane running a shell, in which a person starts kolva,
-// plays, and goes on using the shell afterwards. The pane's contents are read back with their
-// colour attributes.
+// plays, and goes on using the shell afterwards, whether kolva ended by itself or by a signal.
+// The pane's contents are read back with their colour attributes.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,15 +24,16 @@ std::string Quoted(const std::string& text) {
     return q + "'";
 }
 
-// One private tmux server with one pane, removed with everything it ran when the test ends.
+// One private tmux server with one pane, removed with everything it ran when the test ends. The
+// shell in the pane runs with the given terminal type.
 class Pane {
 public:
-    Pane() {
+    explicit Pane(const std::string& term = "xterm-256color") {
         char pattern[] = "/tmp/kolva-terminal-XXXXXX";
         dir_ = mkdtemp(pattern);
         socket_ = dir_ + "/tmux.sock";
         Tmux("new-session -d -x 100 -y 40 -s kolva " +
-             Quoted("cd " + Quoted(dir_) + " && exec env TERM=xterm-256color PS1='$ ' sh"));
+             Quoted("cd " + Quoted(dir_) + " && exec env TERM=" + term + " PS1='$ ' sh"));
     }
     ~Pane() {
         Tmux("kill-server");
@@ -47,6 +50,7 @@ public:
     // attributes when `attributes` is set.
     std::string Capture(bool attributes) { return Tmux(std::string("capture-pane -p -S - -t kolva") + (attributes ? " -e" : "")); }
     std::string Query(const std::string& format) { return Tmux("display-message -p -t kolva " + Quoted(format)); }
+    const std::string& Dir() const { return dir_; }
 
     // Waits until the text has appeared `count` times in the pane; false after a generous deadline.
     bool WaitFor(const std::string& text, int count = 1) {
@@ -192,17 +196,43 @@ bool AllDefault(const Line& line) {
     return true;
 }
 
-void StartKolva(Pane& pane) {
+// Starts kolva from the shell, remembering the shell's tty modes to compare them afterwards.
+void TypeStartLine(Pane& pane, const std::string& program) {
     // Typed ahead of the shell's first prompt, a line would be echoed before the prompt.
     ASSERT_TRUE(pane.WaitFor("$")) << pane.Capture(false);
     pane.Type("echo marker-before-kolva");
-    pane.Type("saved=$(stty -g); " + Quoted(KOLVA_BINARY) +
+    pane.Type("saved=$(stty -g); " + program +
               "; echo \"kolva-status=$?\"; [ \"$saved\" = \"$(stty -g)\" ] && echo tty-modes-kept");
     ASSERT_TRUE(pane.WaitFor("      >"));
+}
+
+void AnswerMenuAndHelp(Pane& pane) {
     pane.Type("1");
     ASSERT_TRUE(pane.WaitFor("Press \"Enter\":"));
     pane.Keys("Enter");
     ASSERT_TRUE(pane.WaitFor("    a   b   c   d   e   f   g   h"));
+}
+
+void StartKolva(Pane& pane) {
+    ASSERT_NO_FATAL_FAILURE(TypeStartLine(pane, Quoted(KOLVA_BINARY)));
+    ASSERT_NO_FATAL_FAILURE(AnswerMenuAndHelp(pane));
+}
+
+// A program that leaves kolva.pid in the pane's directory and then becomes kolva. An interactive
+// shell abandons the rest of its command line when a job dies of an interrupt, so the program
+// runs under a shell of its own, which catches the interrupt (caught, not ignored: kolva starts
+// with the default action) and goes on to report the status.
+std::string SignalledKolva(Pane& pane) {
+    std::ofstream(pane.Dir() + "/kolva-with-pid") << "trap : INT\n"
+                                                   << "sh -c 'echo $$ >kolva.pid; exec \"$0\"' " << Quoted(KOLVA_BINARY) << "\n"
+                                                   << "exit $?\n";
+    return "sh ./kolva-with-pid";
+}
+
+int KolvaPid(Pane& pane) {
+    int pid = 0;
+    std::ifstream(pane.Dir() + "/kolva.pid") >> pid;
+    return pid;
 }
 
 // After kolva the shell echoes what is typed and prints in the terminal's own colours.
@@ -266,5 +296,77 @@ TEST(Terminal, AnalysisEndLeavesTheTerminalAsItWas) {
     pane.Type("analyze");
     ASSERT_NO_FATAL_FAILURE(ExpectShellAsBefore(pane, "0"));
 }
+
+// A signal that ends the program from outside: typed as a key in the pane, or sent to kolva alone.
+struct SignalCase {
+    const char* name;
+    const char* term;     // the pane's terminal type
+    bool protocol;        // under the xboard protocol instead of the console
+    int number;
+    const char* key;      // the key that sends it, or nullptr to send it with kill
+    const char* status;   // as the shell reports it: 128 + the signal's number
+    bool colour;          // the console's colours are in use when the signal comes
+};
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class EndedBySignal : public ::testing::TestWithParam<SignalCase> {};
+
+// Whatever ends it, kolva goes the way the signal says, and the shell is left with its own colours
+// and tty modes. Under the protocol, and without colour, the signals keep their default action.
+TEST_P(EndedBySignal, TheShellGetsItsColoursBackAndTheSignalsStatus) {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const SignalCase& c = GetParam();
+    Pane pane(c.term);
+    ASSERT_NO_FATAL_FAILURE(TypeStartLine(pane, SignalledKolva(pane)));
+    if (c.protocol) {
+        pane.Type("xboard");
+        pane.Type("protover 2");
+        ASSERT_TRUE(pane.WaitFor("feature done=1")) << pane.Capture(false);
+        pane.Type("st 60");
+        pane.Type("go");
+    } else {
+        ASSERT_NO_FATAL_FAILURE(AnswerMenuAndHelp(pane));
+        pane.Type("sec 60");
+        pane.Type("e4");
+        ASSERT_TRUE(pane.WaitFor("Thinking ...")) << pane.Capture(false);
+    }
+    if (c.key) {
+        pane.Keys(c.key);
+    } else {
+        const int pid = KolvaPid(pane);
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(0, kill(pid, c.number));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectShellAsBefore(pane, c.status));
+
+    const std::vector<Line> lines = Interpret(pane.Capture(true));
+    const std::vector<std::vector<Line>> diagrams = BoardRows(lines);
+    if (c.colour) {
+        ASSERT_LE(1u, diagrams.size()) << pane.Capture(false);
+        ExpectColours(diagrams[0], InitialWhiteMen);
+        return;
+    }
+    for (const Line& line : lines) EXPECT_TRUE(AllDefault(line)) << Text(line);
+    if (c.protocol) {
+        EXPECT_TRUE(diagrams.empty()) << pane.Capture(false);
+        return;
+    }
+    // Without colour the case of the letters tells the sides apart.
+    ASSERT_LE(2u, diagrams.size()) << pane.Capture(false);
+    EXPECT_EQ("8 | r | n | b | q | k | b | n | r |", Text(diagrams[1][0]));
+    EXPECT_EQ("4 |   |   |   |   | P |   |   |   |", Text(diagrams[1][4]));
+    EXPECT_EQ("1 | R | N | B | Q | K | B | N | R |", Text(diagrams[1][7]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndedBySignal,
+    ::testing::Values(SignalCase{"InterruptKey", "xterm-256color", false, SIGINT, "C-c", "130", true},
+                      SignalCase{"Terminate", "xterm-256color", false, SIGTERM, nullptr, "143", true},
+                      SignalCase{"HangUp", "xterm-256color", false, SIGHUP, nullptr, "129", true},
+                      SignalCase{"InterruptKeyOnADumbTerminal", "dumb", false, SIGINT, "C-c", "130", false},
+                      SignalCase{"TerminateOnAnUnknownTerminal", "kolva-no-such-terminal", false, SIGTERM, nullptr, "143", false},
+                      SignalCase{"InterruptKeyUnderTheProtocol", "xterm-256color", true, SIGINT, "C-c", "130", false},
+                      SignalCase{"TerminateUnderTheProtocol", "xterm-256color", true, SIGTERM, nullptr, "143", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
