@@ -65,7 +65,8 @@ std::string MakeTempDir() {
     dup2(inRead, 0);
     dup2(outWrite, 1);
     for (int fd = 3; fd < 256; fd++) close(fd);
-    execl(KOLVA_BINARY, KOLVA_BINARY, static_cast<char*>(nullptr));
+    const char* program = options.program.empty() ? KOLVA_BINARY : options.program.c_str();
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
 }
 

@@ -34,6 +34,7 @@ struct Options {
     bool unprivileged = false;                           // run as "nobody" when started as the super-user
     std::function<void(const std::string& dir)> setup;   // runs on the directory before the start
     std::string locale = "C";                            // the child's LC_ALL, e.g. "C.UTF-8"
+    std::string program;                                 // the program to run; the built kolva when empty
 };
 Result Run(const Options& options);
 
