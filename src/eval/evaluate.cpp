@@ -23,7 +23,8 @@ int FromMover(int whiteScore) { return pos.sideToMove == White ? whiteScore : -w
 
 // Both king terms; the engine's own king is weighed by its playing style.
 int KingSafetyTerms(const PawnInfo& pawns) {
-    int white = KingSafety(White, pawns), black = KingSafety(Black, pawns);
+    const Bitboard reach[2] = {ReachWithoutKing(White), ReachWithoutKing(Black)};
+    int white = KingSafety(White, pawns, reach), black = KingSafety(Black, pawns, reach);
     if (engineSide == White) white = (white * StyleWeight) >> 6;
     else black = (black * StyleWeight) >> 6;
     return white - black;

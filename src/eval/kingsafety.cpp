@@ -72,31 +72,57 @@ Bitboard AttackersOf(Square s) {
            (BishopAttacksFrom(s) & DiagonalSliders()) | (RookAttacksFrom(s) & OrthogonalSliders());
 }
 
-int KingSafety(int side, const PawnInfo& info) {
+Bitboard AttackersOf(Square s, int side) {
+    const Bitboard* own = pos.pieceBB + side;
+    return ((PawnDefenceSquares(side, s) & own[Pawn]) | (KnightAttacks[s] & own[Knight]) |
+            (KingAttacks[s] & own[King]) | (BishopAttacksFrom(s) & DiagonalSliders()) |
+            (RookAttacksFrom(s) & OrthogonalSliders())) & own[0];
+}
+
+Bitboard ReachWithoutKing(int side) {
+    const Bitboard* own = pos.pieceBB + side;
+    const Bitboard pawns = own[Pawn];
+    Bitboard reach = side == White ? ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9)
+                                   : ((pawns & ~FileAMask) >> 9) | ((pawns & ~FileHMask) >> 7);
+    for (Bitboard b = own[Knight]; b;) reach |= KnightAttacks[PopLowest(b)];
+    for (Bitboard b = own[Bishop] | own[Queen]; b;) reach |= BishopAttacksFrom(PopLowest(b));
+    for (Bitboard b = own[Rook] | own[Queen]; b;) reach |= RookAttacksFrom(PopLowest(b));
+    return reach;
+}
+
+// Only the enemy men in the attacker set x count in the pattern, so only the squares the enemy
+// reaches need their attackers: usually none or one of the king's neighbours.
+int KingSafety(int side, const PawnInfo& info, const Bitboard (&reachWithoutKing)[2]) {
     const int enemy = Opponent(side);
     const Square k = KingSquareOf(side);
-    const int kingRank = RelativeRank(side, k);
+    const Bitboard ownReach = reachWithoutKing[SideIndex(side)];
+    const Bitboard enemyReach = reachWithoutKing[SideIndex(enemy)] | KingAttacks[KingSquareOf(enemy)];
+    const Bitboard zone = KingAttacks[k];
+    // The neighbours on the rank ahead of the king, and the squares one step further on.
+    const Bitboard ahead = zone & (side == White ? ~((Bitboard(2) << (k | 7)) - 1) : (Bitboard(1) << (k & 56)) - 1);
+    const Bitboard beyond = side == White ? ahead << 8 : ahead >> 8;
     int danger = BaseDanger[RelativeSquare(side, k)];
     Bitboard x = 0;
-    for (Bitboard zone = KingAttacks[k]; zone;) {
-        const Square z = PopLowest(zone);
-        const Bitboard a = AttackersOf(z) & ~SquareBit[k];
-        const Bitboard enemyAttackers = a & MenOf(enemy);
-        const bool higher = RelativeRank(side, z) > kingRank;
-        if (enemyAttackers) {
-            x |= a;
-            danger += (a & MenOf(side)) ? 1 : 2;
-            if (higher) {
-                if (!(MenOf(side) & SquareBit[z])) danger += 1;
-                for (Bitboard e = enemyAttackers; e;) x |= SliderBehind(PopLowest(e), z);
-            }
+    for (Bitboard attacked = zone & enemyReach; attacked;) {
+        const Square z = PopLowest(attacked);
+        const Bitboard enemyAttackers = AttackersOf(z, enemy);
+        x |= enemyAttackers;
+        danger += (ownReach & SquareBit[z]) ? 1 : 2;
+        if (ahead & SquareBit[z]) {
+            if (!(MenOf(side) & SquareBit[z])) danger += 1;
+            for (Bitboard e = enemyAttackers; e;) x |= SliderBehind(PopLowest(e), z);
         }
-        if (higher && RelativeRank(side, z) < 7) x |= AttackersOf(z + Forward(side));
     }
+    for (Bitboard b = beyond & enemyReach; b;) x |= AttackersOf(PopLowest(b), enemy);
     int term = -KingDangerTable[danger + AttackPatternTable[PatternIndex(x, enemy)]];
     if ((ShelteredKingSquares >> RelativeSquare(side, k)) & 1) {
         const uint8_t shelter = side ? info.blackShelter : info.whiteShelter;
         term += ShelterTable[FileOf(k) >= 5 ? shelter & 15 : shelter >> 4];
     }
     return term;
+}
+
+int KingSafety(int side, const PawnInfo& info) {
+    const Bitboard reach[2] = {ReachWithoutKing(White), ReachWithoutKing(Black)};
+    return KingSafety(side, info, reach);
 }
