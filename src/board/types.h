@@ -81,5 +81,26 @@ inline int PopLowest(Bitboard& b) {
     b &= b - 1;
     return s;
 }
-inline int PopCount(Bitboard b) { return __builtin_popcountll(b); }
+// Without a population-count instruction in the baseline instruction set the builtin becomes a
+// library call; adding bits in parallel is faster. The 32-bit build adds the two halves as soon
+// as the partial counts fit, so that it never needs a 64-bit multiply.
+inline int PopCount(Bitboard b) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#elif UINTPTR_MAX > 0xFFFFFFFFu
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((b * 0x0101010101010101ULL) >> 56);
+#else
+    uint32_t lo = uint32_t(b), hi = uint32_t(b >> 32);
+    lo -= (lo >> 1) & 0x55555555u;
+    hi -= (hi >> 1) & 0x55555555u;
+    lo = (lo & 0x33333333u) + ((lo >> 2) & 0x33333333u);
+    hi = (hi & 0x33333333u) + ((hi >> 2) & 0x33333333u);
+    uint32_t sum = lo + hi;   // at most 8 per nibble
+    sum = (sum & 0x0F0F0F0Fu) + ((sum >> 4) & 0x0F0F0F0Fu);
+    return int((sum * 0x01010101u) >> 24);
+#endif
+}
 constexpr Bitboard LightSquares = 0x55AA55AA55AA55AAULL, DarkSquares = ~LightSquares;

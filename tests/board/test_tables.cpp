@@ -148,3 +148,16 @@ TEST_F(TablesTest, ConstantTables) {
 }
 
 }  // namespace
+
+TEST(PopCount, EqualsBitByBitCount) {
+    std::mt19937_64 random(15);
+    std::vector<Bitboard> sets = {0, ~Bitboard(0), 1, Bitboard(1) << 63, 0xFFFFFFFFull,
+                                  0xFFFFFFFF00000000ull, 0x8000000180000001ull, 0x5555555555555555ull};
+    for (int i = 0; i < 2000; i++) sets.push_back(random() & random() & random());
+    for (int i = 0; i < 2000; i++) sets.push_back(random() | random());
+    for (const Bitboard b : sets) {
+        int bits = 0;
+        for (int s = 0; s < 64; s++) bits += int(b >> s & 1);
+        ASSERT_EQ(PopCount(b), bits) << std::hex << b;
+    }
+}
