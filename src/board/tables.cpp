@@ -109,6 +109,13 @@ extern const Bitboard RayNorthEast[64] = {K64(NorthEastOf)};
 extern const Bitboard RayNorthWest[64] = {K64(NorthWestOf)};
 extern const Bitboard RaySouthEast[64] = {K64(SouthEastOf)};
 extern const Bitboard RaySouthWest[64] = {K64(SouthWestOf)};
+namespace {
+constexpr Bitboard NoRay[64] = {};
+}  // namespace
+extern const Bitboard* const RaysByStep[19] = {
+    RaySouthWest, RaySouth, RaySouthEast, NoRay, NoRay, NoRay, NoRay, NoRay, RayWest, NoRay,
+    RayEast, NoRay, NoRay, NoRay, NoRay, NoRay, RayNorthWest, RayNorth, RayNorthEast,
+};
 extern const Bitboard PassedMaskWhite[64] = {K64(PassedWhiteOf)};
 extern const Bitboard PassedMaskBlack[64] = {K64(PassedBlackOf)};
 extern const Bitboard RankMask[8] = {RankMaskOf(0), RankMaskOf(1), RankMaskOf(2), RankMaskOf(3),

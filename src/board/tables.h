@@ -32,20 +32,12 @@ void ReleaseBoardTables();
 void InitBoardTables();
 void InitPawnSideInfo();
 
-// The squares beyond s in direction d (+-1, +-7, +-8, +-9); none for any other d.
-inline Bitboard RayToward(Square s, int d) {
-    switch (d) {
-        case 8: return RayNorth[s];
-        case -8: return RaySouth[s];
-        case 1: return RayEast[s];
-        case -1: return RayWest[s];
-        case 9: return RayNorthEast[s];
-        case 7: return RayNorthWest[s];
-        case -7: return RaySouthEast[s];
-        case -9: return RaySouthWest[s];
-        default: return 0;
-    }
-}
+// The ray tables by step + 9 (steps -9..9; the steps that are no direction give empty rays).
+extern const Bitboard* const RaysByStep[19];
+
+// The squares beyond s in direction d (+-1, +-7, +-8, +-9); none for any other d in -9..9.
+// A table rather than a switch: the step is data-dependent and a switch on it mispredicts.
+inline Bitboard RayToward(Square s, int d) { return RaysByStep[d + 9][s]; }
 
 constexpr int RankOf(Square s) { return s >> 3; }
 // The square one step behind s as `side`'s pawns move: the square a double step jumped over,

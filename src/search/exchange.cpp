@@ -28,9 +28,7 @@ Bitboard XrayBehind(Square target, Square vacated) {
     if (!beyond) return 0;
     // The nearest man beyond: lowest square going up the board, highest going down.
     const Square s = step > 0 ? LowestSquare(beyond) : 63 - __builtin_clzll(beyond);
-    const int code = pos.board[s];
-    const bool slides = IsOrthogonalDirection(step) ? IsOrthogonalSlider(code) : IsDiagonalSlider(code);
-    return slides ? SquareBit[s] : 0;
+    return SquareBit[s] & pos.pieceBB[IsOrthogonalDirection(step) ? OrthogonalSlot : DiagonalSlot];
 }
 
 int StaticExchange(Move move) {
