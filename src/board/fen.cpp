@@ -141,7 +141,7 @@ void Rebuild() {
     std::memset(pos.pieceCount, 0, sizeof pos.pieceCount);
     pos.occRot90 = pos.occDiagA1H8 = pos.occDiagA8H1 = 0;
     pos.hashKey = pos.pawnKey = 0;
-    pos.materialBalance = pos.menCount = 0;
+    pos.materialBalance = pos.pieceSquareSum = pos.menCount = 0;
     for (Square s = 0; s < 64; s++) {
         const int code = pos.board[s];
         if (!code) continue;

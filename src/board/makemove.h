@@ -27,4 +27,5 @@ inline void MoveMan(int code, Square from, Square to) {
     const uint64_t keys = ZobristKeys[code][from] ^ ZobristKeys[code][to];
     pos.hashKey ^= keys;
     if (TypeOf(code) == Pawn) pos.pawnKey ^= keys;
+    pos.pieceSquareSum += PieceSquareValue[code][to] - PieceSquareValue[code][from];
 }

@@ -42,7 +42,7 @@ bool PositionIsConsistent(int ply) {
     if (ply < 0 || ply >= PerPlyEntries || (pos.sideToMove != White && pos.sideToMove != Black))
         return false;
     Bitboard pieceBB[16] = {}, rot90 = 0, a1h8 = 0, a8h1 = 0;
-    int32_t pieceCount[16] = {}, balance = 0, men = 0;
+    int32_t pieceCount[16] = {}, balance = 0, squareSum = 0, men = 0;
     uint64_t key = 0, pawnKey = 0;
     int kingSquare[2] = {-1, -1};
     for (Square s = 0; s < 64; s++) {
@@ -60,6 +60,7 @@ bool PositionIsConsistent(int ply) {
         if (TypeOf(code) != Pawn && TypeOf(code) != King) pieceCount[ColourOf(code) + PiecesSlot]++;
         if (TypeOf(code) == King) kingSquare[KingIndex(ColourOf(code))] = s;
         balance += PieceValues[code];
+        squareSum += PieceSquareValue[code][s];
         men++;
         key ^= ZobristKeys[code][s];
         if (TypeOf(code) == Pawn) pawnKey ^= ZobristKeys[code][s];
@@ -71,6 +72,6 @@ bool PositionIsConsistent(int ply) {
     return pieceCount[King] == 1 && pieceCount[Black + King] == 1 &&
            kingSquare[0] == pos.kingSquare[0] && kingSquare[1] == pos.kingSquare[1] &&
            rot90 == pos.occRot90 && a1h8 == pos.occDiagA1H8 && a8h1 == pos.occDiagA8H1 &&
-           balance == pos.materialBalance && men == pos.menCount && key == pos.hashKey &&
+           balance == pos.materialBalance && squareSum == pos.pieceSquareSum && men == pos.menCount && key == pos.hashKey &&
            pawnKey == pos.pawnKey && RightsAndEpPlausible(ply);
 }

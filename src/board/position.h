@@ -1,5 +1,6 @@
 // The one game position, kept in redundant representations that are updated together.
 #pragma once
+#include "hooks.h"
 #include "tables.h"
 
 // The slots of pieceBB and pieceCount that no piece code uses.
@@ -12,6 +13,7 @@ struct Position {
     Bitboard occRot90, occDiagA1H8, occDiagA8H1;
     int32_t pieceCount[16];    // by code; slot 0/8 material sums, slot 4/12 pieces other than pawns and king
     int32_t materialBalance;
+    int32_t pieceSquareSum;    // PieceSquareValue over all men (white minus black)
     int32_t menCount;
     int32_t kingSquare[2];     // index 0 white, 1 black
     int32_t sideToMove;
@@ -95,6 +97,7 @@ inline void AddPiece(int code, Square s) {
     ToggleMan(code, s);
     pos.menCount++;
     pos.materialBalance += PieceValues[code];
+    pos.pieceSquareSum += PieceSquareValue[code][s];
     pos.pieceCount[code]++;
     pos.pieceCount[ColourOf(code)] += MaterialValue[code];
     if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]++;
@@ -106,6 +109,7 @@ inline void RemovePiece(int code, Square s) {
     ToggleMan(code, s);
     pos.menCount--;
     pos.materialBalance -= PieceValues[code];
+    pos.pieceSquareSum -= PieceSquareValue[code][s];
     pos.pieceCount[code]--;
     pos.pieceCount[ColourOf(code)] -= MaterialValue[code];
     if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]--;

@@ -1,22 +1,25 @@
 #include "psqt.h"
 #include "sides.h"
-#include <initializer_list>
 
 namespace {
 constexpr Bitboard QueensideFiles = 0x0F0F0F0F0F0F0F0Full;   // a to d
 constexpr Bitboard KingsideFiles = ~QueensideFiles;          // e to h
 
-int SideSquareSum(int side) {
-    int sum = 0;
-    for (int type : {Knight, Bishop, Rook, Queen}) {
-        const SquareTable& table = PieceSquareTable[type];
-        for (Bitboard b = pos.pieceBB[side | type]; b;) sum += table[RelativeSquare(side, PopLowest(b))];
-    }
-    return sum;
+// White's tables as they are, black's mirrored by rank and negated.
+constexpr PieceSquareValues SignedPieceSquareTables() {
+    PieceSquareValues t{};
+    for (int code = 0; code < 16; ++code)
+        for (Square s = 0; s < 64; ++s) {
+            const int value = PieceSquareTable[TypeOf(code)][ColourOf(code) ? s ^ 56 : s];
+            t[code][s] = int8_t(ColourOf(code) ? -value : value);
+        }
+    return t;
 }
 }  // namespace
 
-int PieceSquareSum() { return SideSquareSum(White) - SideSquareSum(Black); }
+extern const PieceSquareValues PieceSquareValue = SignedPieceSquareTables();
+
+int PieceSquareSum() { return pos.pieceSquareSum; }
 
 int KingCentralisation() {
     Bitboard pawns = pos.pieceBB[White | Pawn] | pos.pieceBB[Black | Pawn];

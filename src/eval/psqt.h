@@ -98,7 +98,8 @@ inline constexpr SquareTable QueensideKingTable = psqt_detail::FromRankClasses(
 // Pawns only on files e to h.
 inline constexpr SquareTable KingsideKingTable = psqt_detail::FileMirror(QueensideKingTable);
 
-// Piece-square values of all knights, bishops, rooks and queens, white-relative.
+// Piece-square values of all knights, bishops, rooks and queens, white-relative: the sum the
+// position keeps of PieceSquareValue (built from these tables).
 int PieceSquareSum();
 // Endgame king centralisation, white-relative, with the table the pawns of both colours choose.
 int KingCentralisation();

@@ -89,7 +89,7 @@ TEST_F(MakeMoveTest, ValidatorNoticesEachKindOfCorruption) {
         [] { pos.pieceCount[8] += 100; },   [] { pos.materialBalance++; },
         [] { pos.menCount--; },             [] { pos.kingSquare[1] = 59; },
         [] { pos.board[20] = White + Pawn; }, [] { pos.sideToMove = 4; },
-        [] { pos.castleRights[0] = 16; },
+        [] { pos.castleRights[0] = 16; },  [] { pos.pieceSquareSum++; },
     };
     for (auto corrupt : corruptions) {
         pos = good;
