@@ -1,8 +1,12 @@
+// The texts of the three languages, as the tables' bytes or, for a UTF-8 locale, as UTF-8 copies
+// made once from them; everything that shows a text takes it from the set in use.
 #include "messages.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "board/notation.h"
+#include "charset.h"
 #include "output.h"
 #include "settings.h"
 #include "startup.h"
@@ -11,9 +15,25 @@ namespace {
 
 constexpr int LanguageCount = 3;
 
+constexpr int HelpCommandCount = 11;
+const char* const HelpCommands[HelpCommandCount] = {
+    "end", "help", "new", "force", "go", "post", "nopost", "sec ##", "style N|A|C", "take", "bench"};
+constexpr int HelpCommandWidth = 12;
+
+// The texts that hold letters outside ASCII in some language, in one encoding.
+struct TextSet {
+    const char* messages[MessageCount][LanguageCount];
+    const char* enterPrompts[LanguageCount];
+    const char* helpIntro[LanguageCount][2];
+    const char* helpDescriptions[HelpCommandCount][LanguageCount];
+    const char* languageNames[LanguageCount];
+};
+
 // Non-ASCII letters are single bytes: \x81 u-umlaut, \x84 a-umlaut, \x94 o-umlaut, \xa1 i-acute and
 // \xa2 o-acute from code page 437, \xdf sharp s and \xf1 n-tilde from ISO 8859-1.
-const char* const MessageTable[MessageCount][LanguageCount] = {
+const TextSet TableTexts = {
+// messages
+{
     {"Game over", "Se acab\xa2", "Partie zu Ende"},
     {"1-0 {Checkmate}", "1-0 {Jaque mate}", "1-0 {Matt}"},
     {"0-1 {Checkmate}", "0-1 {Jaque mate}", "0-1 {Matt}"},
@@ -42,24 +62,18 @@ const char* const MessageTable[MessageCount][LanguageCount] = {
     {"Bad active color", "Color invalido", "Falsche Seite am Zug"},
     {"Color not moving is in check", "Jaque al Rey sin turno", "Seite nicht am Zug steht im Schach"},
     {"Invalid enpassant square", "Casilla enpassant invalida", "Ung\x81ltiges en-passant-Feld"},
-};
-
-const char* const PieceLetterSets[LanguageCount] = {" PKN BRQ", " PRC ATD", " BKS LTD"};
-
-const char* const EnterPrompts[LanguageCount] = {
-    "Press \"Enter\": ", "Oprime \"Enter\": ", "Dr\x81" "cken Sie \"Enter\": "};
-
-const char* const HelpIntro[LanguageCount][2] = {
+},
+// enterPrompts
+{"Press \"Enter\": ", "Oprime \"Enter\": ", "Dr\x81" "cken Sie \"Enter\": "},
+// helpIntro
+{
     {"Enter moves in algebraic notation, ie e4, Nf3, O-O", "Kolva understands the following commands:"},
     {"Entra las jugadas en notaci\xa2n algebraica pej e4, Cf3, O-O", "Kolva entiende los mandos siguientes:"},
     {"Geben Sie Z\x81ge in algebraischer Notation ein, also etwa e4, Sf3, O-O",
      "Kolva versteht die folgenden Befehle:"},
-};
-
-constexpr int HelpCommandCount = 11;
-const char* const HelpCommands[HelpCommandCount] = {
-    "end", "help", "new", "force", "go", "post", "nopost", "sec ##", "style N|A|C", "take", "bench"};
-const char* const HelpDescriptions[HelpCommandCount][LanguageCount] = {
+},
+// helpDescriptions, in the order of HelpCommands
+{
     {"Quit", "Terminar", "Programm beenden"},
     {"Display help", "Para mostrar ayuda", "Hilfe anzeigen"},
     {"New game", "Juego nuevo", "Neues Spiel"},
@@ -75,15 +89,67 @@ const char* const HelpDescriptions[HelpCommandCount][LanguageCount] = {
      "Spielstil normal, agressiv, konservativ"},
     {"Take back last move", "Para retirar la ultima jugada", "Letzten Zug zur\x81" "cknehmen"},
     {"Show nodes per second", "Muestra nodos por segundo", "Knoten pro Sekunde zeigen"},
+},
+// languageNames
+{"English", "Espa\xf1ol", "Deutsch"},
 };
-constexpr int HelpCommandWidth = 12;
+
+const char* const PieceLetterSets[LanguageCount] = {" PKN BRQ", " PRC ATD", " BKS LTD"};
+
+// The UTF-8 copies live here; together they take some 600 bytes.
+char Utf8Store[2048];
+size_t utf8Used = 0;
+TextSet Utf8Texts;
+bool utf8Made = false;
+
+const TextSet* Texts = &TableTexts;
+
+// A text without non-ASCII bytes serves as it is.
+const char* Utf8Copy(const char* text) {
+    bool ascii = true;
+    for (const char* c = text; *c; c++) ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+    if (ascii) return text;
+    const int length = ToUtf8(text, Utf8Store + utf8Used, sizeof Utf8Store - utf8Used);
+    if (length < 0) return text;
+    const char* copy = Utf8Store + utf8Used;
+    utf8Used += size_t(length) + 1;
+    return copy;
+}
+
+template <size_t N>
+void CopyAsUtf8(const char* const (&from)[N], const char* (&to)[N]) {
+    for (size_t i = 0; i < N; i++) to[i] = Utf8Copy(from[i]);
+}
+
+template <size_t N, size_t M>
+void CopyAsUtf8(const char* const (&from)[N][M], const char* (&to)[N][M]) {
+    for (size_t i = 0; i < N; i++) CopyAsUtf8(from[i], to[i]);
+}
+
+void MakeUtf8Texts() {
+    CopyAsUtf8(TableTexts.messages, Utf8Texts.messages);
+    CopyAsUtf8(TableTexts.enterPrompts, Utf8Texts.enterPrompts);
+    CopyAsUtf8(TableTexts.helpIntro, Utf8Texts.helpIntro);
+    CopyAsUtf8(TableTexts.helpDescriptions, Utf8Texts.helpDescriptions);
+    CopyAsUtf8(TableTexts.languageNames, Utf8Texts.languageNames);
+    utf8Made = true;
+}
 
 }  // namespace
 
+void UseUtf8Texts(bool utf8) {
+    if (utf8 && !utf8Made) MakeUtf8Texts();
+    Texts = utf8 ? &Utf8Texts : &TableTexts;
+}
+
 const char* Message(int number) {
     if (number < 0 || number >= MessageCount) return "???";
-    return MessageTable[number][Language];
+    return Texts->messages[number][Language];
 }
+
+const char* LanguageName(int language) { return Texts->languageNames[language]; }
+
+const char* EnterPrompt() { return Texts->enterPrompts[Language]; }
 
 void ShowMessage(int number) { PrintMessage("%s", Message(number)); }
 
@@ -98,10 +164,11 @@ void SetLanguage(int choice) {
 
 const char* HelpText() {
     static char text[1024];
-    int length = std::snprintf(text, sizeof text, "%s\n%s\n\n", HelpIntro[Language][0], HelpIntro[Language][1]);
+    int length = std::snprintf(text, sizeof text, "%s\n%s\n\n", Texts->helpIntro[Language][0],
+                               Texts->helpIntro[Language][1]);
     for (int i = 0; i < HelpCommandCount; i++)
         length += std::snprintf(text + length, sizeof text - length, "%-*s%s\n", HelpCommandWidth, HelpCommands[i],
-                                HelpDescriptions[i][Language]);
+                                Texts->helpDescriptions[i][Language]);
     std::snprintf(text + length, sizeof text - length, "\n");
     return text;
 }
@@ -112,6 +179,6 @@ void ShowHelp() {
 }
 
 void WaitForEnter() {
-    PrintMessage("%s", EnterPrompts[Language]);
+    PrintMessage("%s", EnterPrompt());
     ReadLine();
 }

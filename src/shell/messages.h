@@ -10,3 +10,7 @@ void SetLanguage(int choice);   // 1 English, 2 Spanish, 3 German; other values 
 void ShowHelp();                // the help text, then WaitForEnter
 void WaitForEnter();            // the press-Enter prompt, then one line read and dropped
 const char* HelpText();         // the help text of the current language
+const char* EnterPrompt();      // the press-Enter prompt of the current language
+const char* LanguageName(int language);   // 0 English, 1 Spanish, 2 German, in its own language
+// Every text from now on as UTF-8 (true) or as the tables' single bytes (false, the default).
+void UseUtf8Texts(bool utf8);

@@ -9,6 +9,7 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "search/tt.h"
+#include "charset.h"
 #include "commands.h"
 #include "messages.h"
 #include "output.h"
@@ -28,8 +29,8 @@ bool lineHeld = false;   // InputLine is to be read again
 
 void WriteBanner() {
     std::printf("\n%s, a chess engine for the console and xboard\n"
-                "Bitboards, alpha-beta, an opening book; English, Espa\xf1ol, Deutsch\n",
-                VersionText);
+                "Bitboards, alpha-beta, an opening book; %s, %s, %s\n",
+                VersionText, LanguageName(0), LanguageName(1), LanguageName(2));
 }
 
 void AcquireTables() {
@@ -51,7 +52,7 @@ void WriteGreetingFeatures() {
 }
 
 void WriteLanguageMenu() {
-    std::printf("\n       1. English\n       2. Espa\xf1ol\n       3. Deutsch\n");
+    std::printf("\n       1. %s\n       2. %s\n       3. %s\n", LanguageName(0), LanguageName(1), LanguageName(2));
     std::printf("\n      >");
 }
 
@@ -129,6 +130,7 @@ void RunEngine() {
     std::signal(SIGPIPE, SIG_IGN);
     // Lines not yet read stay in the descriptor, where a search that watches input can see them.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
+    UseUtf8Texts(LocaleIsUtf8());
     SetLanguage(0);
     ReadSettings();
     WriteBanner();

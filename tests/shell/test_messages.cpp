@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/notation.h"
 #include "shell/messages.h"
@@ -11,7 +13,10 @@ namespace {
 
 class Messages : public ::testing::Test {
 protected:
-    void TearDown() override { SetLanguage(1); }
+    void TearDown() override {
+        UseUtf8Texts(false);
+        SetLanguage(1);
+    }
 };
 
 struct MessageCase {
@@ -102,6 +107,99 @@ TEST_F(Messages, HelpTextLayout) {
     const std::string german = HelpText();
     EXPECT_NE(std::string::npos, german.find("\nforce       Computer zieht nicht, bis er \"go\" erh\x84lt\n"));
     EXPECT_NE(std::string::npos, german.find("\ntake        Letzten Zug zur\x81" "cknehmen\n"));
+}
+
+// Every text entry with a letter outside ASCII: its bytes in the tables, from two code pages,
+// and the UTF-8 it must become under a UTF-8 locale.
+struct Utf8Entry {
+    const char* table;
+    const char* utf8;
+};
+const Utf8Entry Utf8Entries[] = {
+    {"Se acab\xa2", "Se acabó"},
+    {"0-1 {Wei\xdf gibt auf}", "0-1 {Weiß gibt auf}"},
+    {"1/2-1/2 {50-Z\x81ge-Regel}", "1/2-1/2 {50-Züge-Regel}"},
+    {"1/2-1/2 {Ungen\x81gendes Material}", "1/2-1/2 {Ungenügendes Material}"},
+    {"Ung\x81ltig - wiederholen: ", "Ungültig - wiederholen: "},
+    {"Ungen\x81gende Partiedaten", "Ungenügende Partiedaten"},
+    {"Nur ein K\x94nig auf jeder Seite", "Nur ein König auf jeder Seite"},
+    {"H\x94" "chstens acht Bauern inkl. Umwandlungen", "Höchstens acht Bauern inkl. Umwandlungen"},
+    {"FEN unvollst\x84ndig", "FEN unvollständig"},
+    {"Ung\x81ltige Reihe/Linie", "Ungültige Reihe/Linie"},
+    {"Ung\x81ltiges en-passant-Feld", "Ungültiges en-passant-Feld"},
+    {"Dr\x81" "cken Sie \"Enter\": ", "Drücken Sie \"Enter\": "},
+    {"Entra las jugadas en notaci\xa2n algebraica pej e4, Cf3, O-O",
+     "Entra las jugadas en notación algebraica pej e4, Cf3, O-O"},
+    {"Geben Sie Z\x81ge in algebraischer Notation ein, also etwa e4, Sf3, O-O",
+     "Geben Sie Züge in algebraischer Notation ein, also etwa e4, Sf3, O-O"},
+    {"Computer zieht nicht, bis er \"go\" erh\x84lt", "Computer zieht nicht, bis er \"go\" erhält"},
+    {"Muestra l\xa1neas de pensar", "Muestra líneas de pensar"},
+    {"No muestres l\xa1neas de pensar", "No muestres líneas de pensar"},
+    {"Letzten Zug zur\x81" "cknehmen", "Letzten Zug zurücknehmen"},
+    {"Espa\xf1ol", "Español"},
+};
+
+bool IsAscii(const std::string& text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// Each text in both encodings: an ASCII text stays as it is, any other must be one of the
+// entries above and becomes exactly its UTF-8. Returns the entry's index, or -1.
+int CheckBothForms(const std::string& table, const std::string& utf8, const std::string& where) {
+    if (IsAscii(table)) {
+        EXPECT_EQ(table, utf8) << where;
+        return -1;
+    }
+    for (size_t i = 0; i < std::size(Utf8Entries); i++) {
+        if (table != Utf8Entries[i].table) continue;
+        EXPECT_EQ(Utf8Entries[i].utf8, utf8) << where;
+        return int(i);
+    }
+    ADD_FAILURE() << where << ": a text with non-ASCII bytes that no case lists";
+    return -1;
+}
+
+TEST_F(Messages, EveryNonAsciiEntryBecomesItsUtf8) {
+    std::vector<bool> seen(std::size(Utf8Entries));
+    auto note = [&](int index) { if (index >= 0) seen[size_t(index)] = true; };
+    for (int language = 1; language <= 3; language++) {
+        SetLanguage(language);
+        const std::string where = "language " + std::to_string(language);
+        for (int n = -1; n <= MessageCount; n++) {
+            UseUtf8Texts(false);
+            const std::string table = Message(n);
+            UseUtf8Texts(true);
+            note(CheckBothForms(table, Message(n), where + " row " + std::to_string(n)));
+        }
+        UseUtf8Texts(false);
+        const std::string prompt = EnterPrompt(), name = LanguageName(language - 1);
+        std::string help = HelpText();
+        UseUtf8Texts(true);
+        note(CheckBothForms(prompt, EnterPrompt(), where + " prompt"));
+        note(CheckBothForms(name, LanguageName(language - 1), where + " name"));
+        // The help is made of entries: with each of them put in its UTF-8, the whole must match.
+        for (size_t i = 0; i < std::size(Utf8Entries); i++) {
+            const std::string from = Utf8Entries[i].table;
+            for (size_t at = help.find(from); at != std::string::npos; at = help.find(from, at)) {
+                help.replace(at, from.size(), Utf8Entries[i].utf8);
+                seen[i] = true;
+            }
+        }
+        EXPECT_EQ(help, HelpText()) << where << " help";
+    }
+    for (size_t i = 0; i < seen.size(); i++) EXPECT_TRUE(seen[i]) << "no text is " << Utf8Entries[i].utf8;
+}
+
+TEST_F(Messages, TheTablesBytesUntilUtf8IsAsked) {
+    SetLanguage(3);
+    EXPECT_STREQ("Ungen\x81gende Partiedaten", Message(16));
+    UseUtf8Texts(true);
+    EXPECT_STREQ("Ungenügende Partiedaten", Message(16));
+    UseUtf8Texts(false);
+    EXPECT_STREQ("Ungen\x81gende Partiedaten", Message(16));
+    EXPECT_STREQ("Espa\xf1ol", LanguageName(1));
 }
 
 }  // namespace
