@@ -19,6 +19,7 @@
 #include "search/thinking.h"
 #include "shell/bench.h"
 #include "shell/display.h"
+#include "shell/enginemove.h"
 #include "shell/input.h"
 #include "shell/messages.h"
 #include "shell/output.h"
@@ -94,30 +95,16 @@ void MateNote(int score) {
 
 bool IsMateScore(int score) { return std::abs(score) >= MateBound; }
 
-// The root-list entry of the move, with its check and mate bits; 0 when the move is not legal.
-Move RootEntry(Move m) {
-    if (!m) return 0;
-    for (int i = 0; i < rootMoveCount; ++i)
-        if ((rootMoves[i].move & MoveWithoutFlags) == (m & MoveWithoutFlags)) return rootMoves[i].move;
-    return 0;
-}
-
 int RoundedSeconds(int32_t ms) { return (ms + 500) / 1000; }
 
 // The search, with the console's thinking-time report; `seconds` receives the time it took.
 Move Search(int& seconds) {
     int32_t start = NowMs();
     if (!XboardMode) ShowMessage(MsgThinking);
-    Move m = Think();
+    Move m = SearchChoice();
     seconds = RoundedSeconds(NowMs() - start);
     if (!XboardMode && PostMode == PostOff) std::printf("%d %s", seconds, Message(MsgSeconds));
-    Move legal = RootEntry(m);
-    if (!legal) {
-        // The search must always return a legal move; never play anything else.
-        if (LogFile) LogLine(LogFile, "[guard] search returned %08x, playing the first legal move", unsigned(m));
-        legal = rootMoves[0].move;
-    }
-    return legal;
+    return m;
 }
 
 void AnnounceMove(Move m, int score, int seconds) {
@@ -144,7 +131,7 @@ Next EngineTurn() {
     }
     if (ClockedMode()) EngineTurnBegins(TimeControl);
     engineSide = pos.sideToMove;
-    Move m = BookEnabled ? RootEntry(BookMove()) : 0;
+    Move m = BookChoice();
     int seconds = 0;
     if (m) ShowMessage(MsgBook);
     else m = Search(seconds);
@@ -270,11 +257,6 @@ Next SetBoard(const char* fen) {
     return Next::Full;
 }
 
-void SetStyle(const char* text) {
-    const char c = LowerAscii(text[0]);
-    StyleWeight = c == 'a' ? StyleAggressive : c == 'c' ? StyleConservative : StyleNormal;
-}
-
 // Cuts the command keyword off the line and returns its number, so that the line keeps only
 // the argument; -1 for no command (the line is then a move, its leading blanks removed).
 int TakeCommand(char* line) {
@@ -339,6 +321,11 @@ Next RunCommand(int command, char* arg) {
 }
 
 }  // namespace
+
+void SetStyle(const char* text) {
+    const char c = LowerAscii(text[0]);
+    StyleWeight = c == 'a' ? StyleAggressive : c == 'c' ? StyleConservative : StyleNormal;
+}
 
 void CommandLoop() {
     TimeControl.runningClock = NoClockRunning;
