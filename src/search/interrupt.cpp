@@ -1,15 +1,17 @@
-// Stopping the search on time or on input. The soft limit stops it only while the root is
-// settled; while a fail high, a fail low or a new best move is being resolved only the hard limit
-// does. Input stops it only when the shell watches input for this search (analysis).
+// Stopping the search on time, on a node limit or on input. The soft limit stops it only while
+// the root is settled; while a fail high, a fail low or a new best move is being resolved only the
+// hard limit does. Input stops it only when the shell watches input for this search (analysis,
+// UCI); a node limit, when one is set, stops it in every mode.
 #include "interrupt.h"
 
+#include "records.h"
 #include "think.h"
 
 int abortSearch = 0;
 int pollCounter = 0;
 
 void CheckClock(const TimeControlRecord& tc) {
-    if (InputStopsSearch()) {
+    if (InputStopsSearch() || (tc.nodeLimit > 0 && nodeCount >= tc.nodeLimit)) {
         abortSearch = 1;
         return;
     }

@@ -1,4 +1,4 @@
-// The search's stop flag, raised by the clock, or by input where the shell watches it.
+// The search's stop flag, raised by the clock, a node limit, or by input where the shell watches it.
 #pragma once
 #include "shell/timecontrol.h"
 
@@ -6,8 +6,9 @@ extern int abortSearch;   // 1: every search function returns 0 at once
 extern int pollCounter;   // AlphaBeta nodes since the last clock test
 constexpr int PollInterval = 1000;   // the clock is read once per PollInterval + 1 nodes
 
-// Raises abortSearch on input the shell says must stop the search; otherwise raises or clears
-// it from the elapsed time, except under a fixed depth or an infinite search.
+// Raises abortSearch on input the shell says must stop the search or at the node limit;
+// otherwise raises or clears it from the elapsed time, except under a fixed depth or an infinite
+// search.
 void CheckClock(const TimeControlRecord& tc);
 
 // The per-node poll of AlphaBeta: true when the search must stop now.

@@ -14,7 +14,7 @@
 #include "shell/settings.h"
 
 TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, DefaultSecondsPerMove, 0, 0,
-                                 NoDepthLimit, 0, 0, 0, 0};
+                                 NoDepthLimit, 0, 0, 0, 0, 0, 0};
 int FirstClockEvent = NoClockEvent;
 
 namespace {
@@ -128,17 +128,24 @@ void SetLevel(TimeControlRecord& tc, const char* text) {
     int32_t fields[3] = {tc.movesPerPeriod, tc.periodSeconds / 60, tc.incrementSeconds};
     for (int32_t& field : fields)
         if (!ReadWholeNumber(text, field)) break;
-    tc.movesPerPeriod = std::max(fields[0], 0);
     int32_t minutes = Clamp(fields[1], 0, MaxMinutes);
-    tc.incrementSeconds = Clamp(fields[2], 0, MaxSeconds);
-    if (minutes == 0 && tc.incrementSeconds == 0) {
+    int32_t increment = Clamp(fields[2], 0, MaxSeconds);
+    if (minutes == 0 && increment == 0) {
+        tc.movesPerPeriod = std::max(fields[0], 0);
+        tc.incrementSeconds = 0;
         tc.mode = AverageTimeMode;
         tc.secondsPerMove = DefaultSecondsPerMove;
         tc.periodSeconds = 0;
         return;
     }
+    StartClockedGame(tc, fields[0], int64_t(minutes) * 60000, int64_t(increment) * 1000);
+}
+
+void StartClockedGame(TimeControlRecord& tc, int32_t movesPerPeriod, int64_t baseMs, int64_t incrementMs) {
+    tc.movesPerPeriod = std::max(movesPerPeriod, 0);
+    tc.incrementSeconds = Clamp(incrementMs / 1000, 0, MaxSeconds);
     tc.runningClock = NoClockRunning;
-    tc.periodSeconds = minutes * 60;
+    tc.periodSeconds = Clamp(baseMs / 1000, 0, MaxSeconds);
     if (tc.movesPerPeriod < 1) {
         tc.mode = IncrementMode;
         tc.secondsPerMove = tc.periodSeconds / 60;
@@ -150,12 +157,28 @@ void SetLevel(TimeControlRecord& tc, const char* text) {
     tc.engineTime = tc.opponentTime = tc.periodSeconds * 1000;
 }
 
+void ReadClocks(TimeControlRecord& tc, int64_t engineMs, int64_t opponentMs, int32_t movesLeft) {
+    const int32_t now = NowMs();
+    tc.engineTime = Clamp(engineMs, 0, MaxClockMs);
+    tc.opponentTime = Clamp(opponentMs, 0, MaxClockMs);
+    tc.engineStamp = tc.opponentStamp = now;
+    tc.runningClock = EngineClockRunning;
+    if (movesLeft > 0) tc.movesLeft = movesLeft;
+}
+
 void SetTime(TimeControlRecord& tc, const char* text) { SetClock(tc, text, true); }
 void SetOpponentTime(TimeControlRecord& tc, const char* text) { SetClock(tc, text, false); }
 
 void SetExactTime(TimeControlRecord& tc, int seconds) {
     tc.mode = ExactTimeMode;
     tc.secondsPerMove = Clamp(seconds, 1, MaxSeconds);
+    tc.moveTimeMs = tc.secondsPerMove * 1000;
+}
+
+void SetExactTimeMs(TimeControlRecord& tc, int32_t ms) {
+    tc.mode = ExactTimeMode;
+    tc.moveTimeMs = Clamp(ms, 1, MaxClockMs);
+    tc.secondsPerMove = std::max(tc.moveTimeMs / 1000, 1);
 }
 
 void SetSecondsPerMove(TimeControlRecord& tc, int seconds) {
@@ -191,8 +214,8 @@ void AllotTime(TimeControlRecord& tc) {
         hard = perMove * 9 / 4;
         break;
     case ExactTimeMode:
-        soft = perMove * 4;
-        hard = perMove - ExactTimeMarginMs;
+        soft = int64_t(tc.moveTimeMs) * 4;
+        hard = int64_t(tc.moveTimeMs) - ExactTimeMarginMs;
         break;
     default: ClockLimits(tc, remain, soft, hard); break;
     }

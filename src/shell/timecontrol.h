@@ -14,6 +14,8 @@ struct TimeControlRecord {
     int32_t fixedDepth, depthLimit;
     int32_t searchStart, softLimit, hardLimit;
     int32_t infinite;         // 1: no time or depth limit but the ply limit; only input stops the search
+    int32_t moveTimeMs;       // exact time per move in mode 3
+    int32_t nodeLimit;        // when above 0, the clock test also stops the search at this many nodes
 };
 
 // Values of `mode` and `runningClock`.
@@ -38,9 +40,17 @@ void SetLevel(TimeControlRecord& tc, const char* text);
 void SetTime(TimeControlRecord& tc, const char* text);
 void SetOpponentTime(TimeControlRecord& tc, const char* text);
 void SetExactTime(TimeControlRecord& tc, int seconds);
+void SetExactTimeMs(TimeControlRecord& tc, int32_t ms);
 void SetSecondsPerMove(TimeControlRecord& tc, int seconds);
 void SetDepthLimit(TimeControlRecord& tc, int depth);
 void SetFixedDepth(TimeControlRecord& tc, int depth);
+// A game on the clock: the whole game (movesPerPeriod below 1, mode 4) or periods of that many
+// moves (mode 5), with the base time of a period and the increment per move. "level" ends here.
+void StartClockedGame(TimeControlRecord& tc, int32_t movesPerPeriod, int64_t baseMs, int64_t incrementMs);
+// Both clocks as the interface states them just before the engine's search, with the moves left
+// in the period (0: not counted); the engine's clock runs from now. The clock events are not
+// used then: the interface keeps the clocks.
+void ReadClocks(TimeControlRecord& tc, int64_t engineMs, int64_t opponentMs, int32_t movesLeft);
 void EngineTurnBegins(TimeControlRecord& tc);
 void EngineTurnEnds(TimeControlRecord& tc);
 void AllotTime(TimeControlRecord& tc);
