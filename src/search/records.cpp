@@ -12,6 +12,7 @@ uint32_t maxHistory;
 int searchScore = 0;
 int nodeCount = 0;
 int iterationDepth = 0;
+int selectiveDepth = 0;
 
 void ClearPlyMoves() {
     for (int ply = 0; ply < MaxSearchPly; ply++) {

@@ -40,6 +40,7 @@ constexpr int HistoryIndex(Move m) { return m & (HistorySlots - 1); }
 extern int searchScore;      // score of the last search's best move, engine's point of view
 extern int nodeCount;        // nodes of the last search
 extern int iterationDepth;   // nominal depth of the last iteration started
+extern int selectiveDepth;   // deepest ply the last search entered
 
 // A node writes its own list and, for a checking move, its child's evasions behind it; each
 // holds fewer than MaxListMoves moves. A node whose list begins beyond this point could run
@@ -52,6 +53,7 @@ inline bool MoveStackExhausted(int ply) {
 // when the node lies beyond the ply limit or the move stack; the search is then stopped.
 inline bool EnterNode(int ply) {
     ++nodeCount;
+    if (ply > selectiveDepth) selectiveDepth = ply;
     pvLength[ply] = ply;
     if (ply >= MaxSearchPly || MoveStackExhausted(ply)) {
         abortSearch = 1;

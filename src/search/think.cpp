@@ -158,7 +158,7 @@ void SearchRoot(int depth) {
             first = 1;
             window = rootBeta;
         }
-        PrintThinking(alpha, best <= rootAlpha ? -1 : 0);
+        PrintPassEnd(alpha, best <= rootAlpha ? -1 : 0);
         if (best > rootAlpha) {
             MoveToFront(list, list + bestIndex);
             searchScore = alpha;
@@ -259,6 +259,8 @@ Move Think() {
     iterationDepth = 1;
     nodeCount = 0;
     rootMoveIndex = 0;
+    selectiveDepth = 0;
+    pvLength[0] = 0;   // a search without iterations leaves no variation behind
 
     PreScore();
     MoveEntry* list = RootList();

@@ -16,6 +16,29 @@ constexpr int FirstPostedIteration = 4;   // shallower iterations pass too quick
 constexpr int MovesPerConsoleLine = 8;
 constexpr const char* ContinuationIndent = "                      ";   // 22 blanks
 
+// The best move and depth of the last UCI line, so that a line is written when the move changes.
+Move reportedMove = 0;
+int reportedDepth = 0;
+
+// "info depth D seldepth S score cp X|mate N [lowerbound|upperbound] nodes N nps N time MS pv
+// ..." for row 0 of the variation; the score is the side to move's, mates in moves.
+void PrintUciInfo(int score, int mark) {
+    if (pvLength[0] < 1) return;
+    const int n = MateDistance(score);
+    const int32_t elapsed = Elapsed(TimeControl), ms = elapsed > 0 ? elapsed : 0;
+    const unsigned long long nps = (unsigned long long)(nodeCount) * 1000 / unsigned(ms > 0 ? ms : 1);
+    char line[96 + 6 * PlyStackEntries];
+    int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d score %s %d%s nodes %d nps %llu time %d pv",
+                               iterationDepth, selectiveDepth > iterationDepth ? selectiveDepth : iterationDepth,
+                               n ? "mate" : "cp", n ? n : score,
+                               mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodeCount, nps, ms);
+    for (int i = 0; i < pvLength[0] && length < int(sizeof line) - 8; ++i)
+        length += std::snprintf(line + length, sizeof line - size_t(length), " %s", MoveToCoordinate(pvTable[0][i]));
+    PrintMessage("%s", line);
+    reportedMove = pvTable[0][0];
+    reportedDepth = iterationDepth;
+}
+
 }  // namespace
 
 // A score of exactly +MateBound is no mate: mating scores lie above the bound.
@@ -36,7 +59,17 @@ const char* FormatCount(unsigned n) {
     return text;
 }
 
+void PrintPassEnd(int score, int mark) {
+    if (UciMode) PrintUciInfo(score, mark);
+    else PrintThinking(score, mark);
+}
+
 void PrintThinking(int score, int mark) {
+    if (UciMode) {
+        // A new search starts again at the shallow depths.
+        if (mark > 0 || pvTable[0][0] != reportedMove || iterationDepth < reportedDepth) PrintUciInfo(score, mark);
+        return;
+    }
     const int n = MateDistance(score);
     if (PostMode == PostOff || iterationDepth < FirstPostedIteration) return;
     char text[16];

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 int XboardMode = 0;
+int UciMode = 0;
 int PostMode = 0;
 FILE* LogFile = nullptr;
 
@@ -21,8 +22,9 @@ const char* Format(const char* format, va_list args) {
     return MessageBuffer;
 }
 
+// Both protocols read whole lines; only the console wants the newline first.
 void WriteLaidOut(FILE* stream, const char* text) {
-    if (XboardMode)
+    if (XboardMode || UciMode)
         std::fprintf(stream, "%s\n", text);
     else
         std::fprintf(stream, "\n%s", text);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 extern int XboardMode;   // 1 after the first line was "xboard": newline after each message
+extern int UciMode;      // 1 after the first line was "uci": newline after each message, UCI lines
 extern int PostMode;     // PostOff or PostOn
 extern FILE* LogFile;    // the optional log, or nullptr
 
