@@ -14,13 +14,14 @@
 #include "messages.h"
 #include "output.h"
 #include "settings.h"
+#include "uci.h"
 
 char InputLine[InputLineSize];
+int InputLineCut = 0;
 int Language = 0;
 
 namespace {
 
-constexpr const char* VersionText = "Kolva v1.9.1 QX";
 // A read error gives an empty line; one that never clears (standard input a directory, a
 // broken device) is taken as the end of input rather than spinning for ever.
 constexpr int MaxReadErrorsInARow = 100;
@@ -109,6 +110,7 @@ const char* ReadLine() {
         InputLine[0] = '\0';
     }
     size_t length = std::strlen(InputLine);
+    InputLineCut = length == InputLineSize - 1 && InputLine[length - 1] != '\n';
     if (length > 0 && InputLine[length - 1] == '\n') InputLine[length - 1] = '\0';
     if (LogFile) LogLine(LogFile, "[input]%s", InputLine);
     return InputLine;
@@ -137,10 +139,15 @@ void RunEngine() {
     AcquireTables();
     WriteGreetingFeatures();
     WriteLanguageMenu();
-    if (std::strcmp(ReadLine(), "xboard") == 0)
-        XboardHandshake();
-    else
-        ConsoleStart();
-    CommandLoop();
+    const char* first = ReadLine();
+    if (std::strcmp(first, "uci") == 0) {
+        UciMode = 1;
+        SetUpBoard();
+        UciLoop();
+    } else {
+        if (std::strcmp(first, "xboard") == 0) XboardHandshake();
+        else ConsoleStart();
+        CommandLoop();
+    }
     Shutdown(ExitNormal);
 }

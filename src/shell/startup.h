@@ -1,6 +1,8 @@
-// The life of the process: start-up, the handshake that decides the mode, the line reader and
-// the single way out.
+// The life of the process: start-up, the handshake that decides the mode (xboard, UCI or the
+// console), the line reader and the single way out.
 #pragma once
+
+inline constexpr char VersionText[] = "Kolva v1.9.1 QX";
 
 constexpr int InputLineSize = 514;   // 513 characters and the terminator
 extern char InputLine[InputLineSize];
@@ -12,6 +14,8 @@ const char* ReadLine();
 // The next ReadLine gives the line it gave last once more, without reading or logging it: for a
 // line read during a search that the command loop must carry out.
 void HoldLine();
+// 1 when the last line read filled InputLine before its newline: the rest follows as the next line.
+extern int InputLineCut;
 
 constexpr int ExitNormal = 0, ExitNoMemory = 1, ExitEndOfInput = 2;
 [[noreturn]] void Shutdown(int status);

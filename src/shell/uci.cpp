@@ -1,0 +1,387 @@
+// The UCI command loop. The interface sends the whole game ("position") before every search and
+// keeps both clocks itself; "go" is mapped onto the engine's own time control, so the soft and
+// hard limits are those of the matching xboard settings. The engine never plays its move on its
+// own board here: the interface sends it back with the next "position", which is then played on
+// top of the game already set up, so that the tables keep what they learned as in a game under
+// xboard. Anything the engine cannot use is answered with one "info string" line and changes
+// nothing.
+#include "uci.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "search/records.h"
+#include "search/tt.h"
+#include "shell/enginemove.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell/timecontrol.h"
+#include "shell/ucioptions.h"
+
+namespace {
+
+constexpr int UciLineSize = 16384;       // a game of some 3000 plies in one "position" line
+constexpr int MaxGameMoves = 4096;
+constexpr int64_t MaxNumber = INT32_MAX;
+
+const char* const UciCommands[] = {"uci",       "isready", "ucinewgame", "position", "go",        "stop",
+                                   "quit",      "setoption", "debug",    "register", "ponderhit", ""};
+enum UciCommand { CmdUci, CmdIsReady, CmdNewGame, CmdPosition, CmdGo, CmdStop, CmdQuit, CmdSetOption, CmdDebug,
+                  CmdRegister, CmdPonderHit };
+
+char commandLine[UciLineSize];
+char pendingLine[UciLineSize];   // a line that ended a search, to be carried out after it
+int linePending = 0;
+int quitRequested = 0;
+
+// The game as set up: its first position and the moves played on it since.
+char gameStart[UciLineSize];
+Move gameMoves[MaxGameMoves];
+int gameMoveCount = 0;
+
+// The clock game "go" last started: whether it counts periods, and its increment.
+int clockGameStarted = 0, clockGamePeriods = 0;
+int64_t clockGameIncrement = 0;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The next blank-separated word of the text, which moves past it; empty at the end.
+std::string_view NextWord(const char*& text) {
+    while (IsBlank(*text)) ++text;
+    const char* start = text;
+    while (*text && !IsBlank(*text)) ++text;
+    return {start, size_t(text - start)};
+}
+
+// An optional minus and decimal digits, nothing else; the magnitude saturates at MaxNumber.
+bool WholeNumber(std::string_view word, int64_t& value) {
+    const bool negative = !word.empty() && word[0] == '-';
+    if (negative) word.remove_prefix(1);
+    if (word.empty()) return false;
+    int64_t v = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > MaxNumber) v = MaxNumber;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+// One whole line of input, pieced together when it is longer than the line reader's buffer.
+void ReadWholeLine(char* out) {
+    size_t length = 0;
+    bool dropped = false;
+    do {
+        const char* piece = ReadLine();
+        const size_t n = std::strlen(piece);
+        if (length + n < UciLineSize) {
+            std::memcpy(out + length, piece, n);
+            length += n;
+        } else {
+            dropped = true;
+        }
+    } while (InputLineCut);
+    out[length] = '\0';
+    if (dropped) PrintMessage("info string the line was longer than %d characters; the rest was dropped", UciLineSize - 1);
+}
+
+char* NextLine() {
+    if (linePending) {
+        linePending = 0;
+        std::strcpy(commandLine, pendingLine);
+    } else {
+        ReadWholeLine(commandLine);
+    }
+    return commandLine;
+}
+
+void AnswerUci() {
+    PrintMessage("id name %s", VersionText);
+    PrintMessage("id author the kolva authors");
+    WriteUciOptions();
+    PrintMessage("uciok");
+}
+
+// ---------------------------------------------------------------------------------------------
+// position
+
+// The legal move written in coordinates (e2e4, e7e8q, castling as the king's move), or 0.
+Move CoordinateMove(std::string_view word) {
+    if (word.size() < 4 || word.size() > 5) return 0;
+    char text[6] = {};
+    word.copy(text, word.size());
+    text[4] = LowerAscii(text[4]);
+    for (int i = 0; i < rootMoveCount; ++i)
+        if (std::strcmp(MoveToCoordinate(rootMoves[i].move), text) == 0) return rootMoves[i].move;
+    return 0;
+}
+
+// Plays the moves of the text on the game; stops at the first one that is not legal.
+void PlayMoves(const char* text) {
+    for (std::string_view word = NextWord(text); !word.empty(); word = NextWord(text)) {
+        const Move m = CoordinateMove(word);
+        if (!m || gameMoveCount == MaxGameMoves) {
+            PrintMessage("info string illegal move %.*s; it and the moves after it were not played", int(word.size()),
+                         word.data());
+            return;
+        }
+        PlayGameMove(m);
+        gameMoves[gameMoveCount++] = m & MoveWithoutFlags;
+    }
+}
+
+// When the moves of the text begin with the moves already played, moves the text past them.
+bool ContinuesGame(const char* start, const char*& moves) {
+    if (std::strcmp(start, gameStart) != 0) return false;
+    const char* text = moves;
+    for (int i = 0; i < gameMoveCount; ++i)
+        if (NextWord(text) != MoveToCoordinate(gameMoves[i])) return false;
+    moves = text;
+    return true;
+}
+
+// The game of the last "position" again, after a set-up that failed.
+void RestoreGame() {
+    SetupFromFEN(gameStart);
+    for (int i = 0; i < gameMoveCount; ++i) PlayGameMove(gameMoves[i]);
+}
+
+// "startpos" or "fen FEN", then optionally "moves" and the moves.
+void SetPosition(const char* text) {
+    static char start[UciLineSize];
+    const std::string_view kind = NextWord(text);
+    if (kind == "startpos") {
+        std::strcpy(start, InitialFen);
+    } else if (kind == "fen") {
+        // The FEN is everything up to the word "moves".
+        const char* end = text + std::strlen(text);
+        for (const char *scan = text, *before = text;; before = scan) {
+            const std::string_view word = NextWord(scan);
+            if (word.empty()) break;
+            if (word == "moves") {
+                end = before;
+                break;
+            }
+        }
+        while (IsBlank(*text)) ++text;
+        size_t length = end > text ? size_t(end - text) : 0;
+        while (length && IsBlank(text[length - 1])) --length;
+        std::memcpy(start, text, length);
+        start[length] = '\0';
+        text = end;
+    } else {
+        PrintMessage("info string position needs startpos or fen");
+        return;
+    }
+    const std::string_view word = NextWord(text);
+    if (!word.empty() && word != "moves") {
+        PrintMessage("info string position: \"moves\" expected, not %.*s", int(word.size()), word.data());
+        text = "";
+    }
+    if (ContinuesGame(start, text)) {
+        PlayMoves(text);
+        return;
+    }
+    if (!SetupFromFEN(start)) {
+        PrintMessage("info string %s", fenErrorText);
+        RestoreGame();
+        return;
+    }
+    std::strcpy(gameStart, start);
+    gameMoveCount = 0;
+    PlayMoves(text);
+}
+
+void NewGame() {
+    SetupFromFEN(InitialFen);
+    std::strcpy(gameStart, InitialFen);
+    gameMoveCount = 0;
+    clockGameStarted = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// go
+
+struct GoRequest {
+    int64_t time[2] = {-1, -1};   // white's and black's clocks, ms; -1 not given
+    int64_t increment[2] = {0, 0};
+    int64_t movesToGo = 0, moveTime = 0, depth = 0, nodes = 0;
+    bool infinite = false;
+};
+
+const char* const GoNumberWords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes", "mate"};
+constexpr int GoNumberWordCount = int(sizeof GoNumberWords / sizeof GoNumberWords[0]);
+
+// Stores the number of a go word; false when the value cannot be used. Clocks below 0 (a GUI's
+// way of saying the flag fell) count as 0.
+bool StoreGoNumber(int index, int64_t value, GoRequest& go) {
+    const int64_t atLeastZero = value < 0 ? 0 : value;
+    switch (index) {
+    case 0: go.time[0] = atLeastZero; return true;
+    case 1: go.time[1] = atLeastZero; return true;
+    case 2: go.increment[0] = atLeastZero; return true;
+    case 3: go.increment[1] = atLeastZero; return true;
+    case 4: go.movesToGo = atLeastZero; return true;
+    case 5: go.moveTime = value; return value > 0;
+    case 6: go.depth = value; return value > 0;
+    case 7: go.nodes = value; return value > 0;
+    default: return false;   // mate: no search for a mate of a given length
+    }
+}
+
+bool LooksLikeMove(std::string_view w) {
+    return (w.size() == 4 || w.size() == 5) && w[1] >= '1' && w[1] <= '8' && w[3] >= '1' && w[3] <= '8';
+}
+
+// Reads the words of "go"; the first problem is reported, the words that can be used are used.
+GoRequest ReadGo(const char* text) {
+    GoRequest go;
+    char problem[160] = "";
+    auto note = [&problem](const char* what, std::string_view word) {
+        if (!problem[0]) std::snprintf(problem, sizeof problem, "go: %s %.*s", what, int(word.size()), word.data());
+    };
+    for (std::string_view word = NextWord(text); !word.empty(); word = NextWord(text)) {
+        int index = 0;
+        while (index < GoNumberWordCount && word != GoNumberWords[index]) ++index;
+        if (index < GoNumberWordCount) {
+            const char* after = text;
+            int64_t value = 0;
+            if (!WholeNumber(NextWord(after), value)) {
+                note("a number is missing after", word);
+                continue;
+            }
+            if (!StoreGoNumber(index, value, go)) note("not used:", word);
+            text = after;
+        } else if (word == "infinite") {
+            go.infinite = true;
+        } else if (word == "searchmoves") {
+            note("not offered:", word);
+            for (const char* after = text; LooksLikeMove(NextWord(after));) text = after;
+        } else {
+            note(word == "ponder" ? "not offered:" : "unknown word", word);
+        }
+    }
+    if (problem[0]) PrintMessage("info string %s", problem);
+    return go;
+}
+
+// The time control for this search: the clocks of a game (the first "go" of the game, or one that
+// changes its kind, starts it as "level" would), an exact time, a depth or node limit alone, no
+// limit under "infinite", or the engine's default time per move when nothing is said.
+void ApplyGo(const GoRequest& go) {
+    TimeControlRecord& tc = TimeControl;
+    const int us = pos.sideToMove == White ? 0 : 1;
+    tc.depthLimit = go.depth > 0 ? int32_t(go.depth < NoDepthLimit ? go.depth : NoDepthLimit) : NoDepthLimit;
+    tc.nodeLimit = int32_t(go.nodes > 0 ? go.nodes : 0);
+    if (go.infinite) {
+        SetFixedDepth(tc, NoDepthLimit);
+    } else if (go.moveTime > 0) {
+        SetExactTimeMs(tc, int32_t(go.moveTime));
+    } else if (go.time[us] >= 0) {
+        const int periods = go.movesToGo > 0;
+        if (!clockGameStarted || periods != clockGamePeriods || go.increment[us] != clockGameIncrement) {
+            StartClockedGame(tc, int32_t(go.movesToGo), go.time[us], go.increment[us]);
+            clockGameStarted = 1;
+            clockGamePeriods = periods;
+            clockGameIncrement = go.increment[us];
+        }
+        ReadClocks(tc, go.time[us], go.time[1 - us] >= 0 ? go.time[1 - us] : go.time[us], int32_t(go.movesToGo));
+    } else if (go.depth > 0 || go.nodes > 0) {
+        SetFixedDepth(tc, go.depth > 0 ? int(tc.depthLimit) : NoDepthLimit);
+    } else {
+        SetSecondsPerMove(tc, DefaultSecondsPerMove);
+    }
+}
+
+// The engine's expected reply to the best move: the second move of the variation, or the table's
+// move for the position after the best move when the last iteration was cut short; 0 when there
+// is none or it is not legal.
+Move PonderMove(Move best) {
+    const bool fromVariation = pvLength[0] >= 2 && (pvTable[0][0] & MoveWithoutFlags) == (best & MoveWithoutFlags);
+    MoveEntry replies[MaxListMoves];
+    MakeMove(best, 0);
+    ProbeResult stored{};
+    const Move reply = fromVariation ? pvTable[0][1] & MoveWithoutFlags : ProbeTT(1, stored) ? stored.move : 0;
+    const MoveEntry* end = GenerateLegal(replies, 1);
+    UnmakeMove(best, 0);
+    for (const MoveEntry* r = replies; reply && r != end; ++r)
+        if ((r->move & MoveWithoutFlags) == reply) return reply;
+    return 0;
+}
+
+// After a search that ended by itself under "infinite": the answer waits for "stop".
+void AwaitStop() {
+    for (;;) {
+        char* line = NextLine();
+        std::strcpy(pendingLine, line);
+        const int command = MatchKeyword(line, UciCommands);
+        if (command == CmdIsReady) {
+            PrintMessage("readyok");
+            continue;
+        }
+        if (command == CmdQuit) quitRequested = 1;
+        else if (command != CmdStop && command != CmdPonderHit && line[0]) {
+            // Any other command ends the search and is carried out after the answer.
+            linePending = 1;
+        }
+        if (command != CmdPonderHit && line[0]) return;
+    }
+}
+
+void Go(const char* text) {
+    const GoRequest go = ReadGo(text);
+    ApplyGo(go);
+    engineSide = pos.sideToMove;
+    Move best = 0, ponder = 0;
+    if (rootMoveCount == 0) {
+        PrintMessage("info string no legal move in this position");
+    } else if ((best = go.infinite ? 0 : BookChoice())) {
+        PrintMessage("info string book move");
+    } else {
+        best = SearchChoice();
+        ponder = PonderMove(best);
+    }
+    if (go.infinite) AwaitStop();
+    if (quitRequested) return;
+    char bestText[8];
+    std::strcpy(bestText, best ? MoveToCoordinate(best) : "0000");
+    if (ponder) PrintMessage("bestmove %s ponder %s", bestText, MoveToCoordinate(ponder));
+    else PrintMessage("bestmove %s", bestText);
+}
+
+}  // namespace
+
+void UciLoop() {
+    std::strcpy(gameStart, InitialFen);
+    gameMoveCount = 0;
+    AnswerUci();
+    while (!quitRequested) {
+        char* line = NextLine();
+        const int command = MatchKeyword(line, UciCommands);
+        switch (command) {
+        case CmdUci: AnswerUci(); break;
+        case CmdIsReady: PrintMessage("readyok"); break;
+        case CmdNewGame: NewGame(); break;
+        case CmdPosition: SetPosition(line); break;
+        case CmdGo: Go(line); break;
+        case CmdQuit: quitRequested = 1; break;
+        case CmdSetOption: SetUciOption(line); break;
+        case CmdStop:        // nothing is searching
+        case CmdPonderHit:   // nothing is pondered
+        case CmdDebug:
+        case CmdRegister: break;
+        default:
+            if (line[0]) PrintMessage("info string unknown command: %.200s", line);
+            break;
+        }
+    }
+}
