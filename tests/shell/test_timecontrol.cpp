@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "search/interrupt.h"
+#include "search/records.h"
 #include "search/think.h"
 #include "shell/output.h"
 #include "shell/settings.h"
@@ -320,6 +321,89 @@ TEST(TimeControl, AllotChargesTheRunningEngineClock) {
     EXPECT_LE(tc.engineTime, 60000);
     EXPECT_GT(tc.engineTime, 0);
     EXPECT_EQ(tc.engineStamp, tc.searchStart);
+}
+
+// The clocks as a UCI interface gives them: a clocked game started from a base in milliseconds
+// and the clocks read before the search allot what "level" and "time" allot.
+struct ReadClocksCase {
+    const char* name;
+    const char* level;
+    const char* time;          // centiseconds, for the level's record
+    int32_t moves, baseMs, incrementMs;
+    int64_t engineMs, opponentMs;
+    int32_t movesLeft;
+};
+
+TEST(TimeControl, ClockedGameFromNumbersAllotsAsLevelAndTime) {
+    const ReadClocksCase cases[] = {
+        {"increment", "0 2 12", "12000", 0, 120000, 12000, 120000, 120000, 0},
+        {"periods", "40 5 0", "30000", 40, 300000, 0, 300000, 300000, 40},
+        {"three moves left", "40 5 0", "3000", 40, 300000, 0, 30000, 90000, 3},
+        {"clock run out", "0 2 12", "0", 0, 120000, 12000, -5, 1000, 0},
+    };
+    for (const ReadClocksCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeControlRecord level = Fresh(), numbers = Fresh();
+        SetLevel(level, c.level);
+        SetTime(level, c.time);
+        if (c.movesLeft) level.movesLeft = c.movesLeft;
+        level.runningClock = EngineClockRunning;
+        StartClockedGame(numbers, c.moves, c.baseMs, c.incrementMs);
+        ReadClocks(numbers, c.engineMs, c.opponentMs, c.movesLeft);
+        EXPECT_EQ(numbers.mode, level.mode);
+        EXPECT_EQ(numbers.secondsPerMove, level.secondsPerMove);
+        EXPECT_EQ(numbers.incrementSeconds, level.incrementSeconds);
+        EXPECT_EQ(numbers.runningClock, EngineClockRunning);
+        EXPECT_EQ(numbers.opponentTime, c.opponentMs);
+        AllotTime(level);
+        AllotTime(numbers);
+        EXPECT_EQ(numbers.softLimit, level.softLimit);
+        EXPECT_EQ(numbers.hardLimit, level.hardLimit);
+    }
+}
+
+TEST(TimeControl, ExactTimeInMillisecondsAndSeconds) {
+    TimeControlRecord seconds = Fresh(), ms = Fresh();
+    SetExactTime(seconds, 10);
+    SetExactTimeMs(ms, 10000);
+    AllotTime(seconds);
+    AllotTime(ms);
+    EXPECT_EQ(ms.mode, ExactTimeMode);
+    EXPECT_EQ(ms.softLimit, seconds.softLimit);
+    EXPECT_EQ(ms.hardLimit, seconds.hardLimit);
+    SetExactTimeMs(ms, 2500);
+    AllotTime(ms);
+    EXPECT_EQ(ms.softLimit, 10000);
+    EXPECT_EQ(ms.hardLimit, 2350);
+    SetExactTimeMs(ms, 0);   // below a millisecond: one, and the hard limit's floor
+    AllotTime(ms);
+    EXPECT_EQ(ms.hardLimit, 300);
+}
+
+TEST(SearchInterrupt, NodeLimitStopsInEveryMode) {
+    TimeControlRecord tc = Fresh();
+    tc.searchStart = NowMs();
+    tc.softLimit = tc.hardLimit = MaxClockMs;
+    rootState = 0;
+    const int savedNodes = nodeCount;
+    for (int mode : {FixedDepthMode, AverageTimeMode, ExactTimeMode, IncrementMode, PeriodMode}) {
+        SCOPED_TRACE(mode);
+        tc.mode = mode;
+        tc.nodeLimit = 5000;
+        nodeCount = 4999;
+        abortSearch = 0;
+        CheckClock(tc);
+        EXPECT_EQ(abortSearch, 0);
+        nodeCount = 5000;
+        CheckClock(tc);
+        EXPECT_EQ(abortSearch, 1);
+        tc.nodeLimit = 0;   // no limit
+        abortSearch = 0;
+        nodeCount = 2000000000;
+        CheckClock(tc);
+        EXPECT_EQ(abortSearch, 0);
+    }
+    nodeCount = savedNodes;
 }
 
 TEST(SearchInterrupt, SoftLimitOnlyWhileTheRootIsSettled) {

@@ -1,0 +1,436 @@
+// UCI mode end to end: the handshake and its options, positions with every kind of move, the
+// mapping of "go" onto the engine's time control (compared with the xboard settings that mean
+// the same), the options' effects, hostile input, and the exit statuses. Where the engine
+// searches, the test compares two searches that must be the same, or looks at the form of the
+// answer, never at which move it chose.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "shell/bench.h"
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+std::string Uci(const std::vector<std::string>& lines) { return "uci\n" + Join(lines); }
+
+struct Defaults {
+    int hash = 16;
+    const char* book = "false";
+    const char* style = "Normal";
+    int qcd = 0;
+    int nad = 6;
+};
+
+std::string Handshake(const Defaults& d = {}) {
+    return "id name Kolva v1.9.1 QX\n"
+           "id author the kolva authors\n"
+           "option name Hash type spin default " + std::to_string(d.hash) + " min 0 max 65536\n"
+           "option name OwnBook type check default " + d.book + "\n"
+           "option name Style type combo default " + d.style + " var Normal var Aggressive var Conservative\n"
+           "option name QuiescenceChecks type spin default " + std::to_string(d.qcd) + " min 0 max 64\n"
+           "option name NullMoveDepth type spin default " + std::to_string(d.nad) + " min 0 max 64\n"
+           "option name Clear Hash type button\n"
+           "uciok\n";
+}
+
+// What the engine wrote after the greeting and the handshake.
+std::string Answers(const e2e::Result& r, const Defaults& d = {}) {
+    const std::string start = e2e::Greeting(d.hash) + Handshake(d);
+    if (r.out.compare(0, start.size(), start) != 0) return "<no greeting and handshake>" + r.out;
+    return r.out.substr(start.size());
+}
+
+// The answers with the figures that depend on the machine's speed taken out.
+std::string WithoutTiming(const std::string& text) {
+    return std::regex_replace(text, std::regex(" nps \\d+ time \\d+"), "");
+}
+
+
+// One position that leaves exactly one legal move, for each side: the clock tests then cost
+// no search time, and the answer is known.
+constexpr char WhiteOneMove[] = "7k/8/8/8/7p/1q6/7P/K7 w - - 0 1";   // h2h3
+constexpr char BlackOneMove[] = "k7/7p/1Q6/7P/8/8/8/7K b - - 0 1";   // h7h6
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Uci, HandshakeReadyAndQuit) {
+    const e2e::Result r = e2e::Run(Uci({"isready", "quit"}));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("readyok\n", Answers(r)) << e2e::Visible(r.out);
+}
+
+TEST(Uci, EndOfInputEndsWithStatusTwo) {
+    const e2e::Result r = e2e::Run(Uci({"isready"}));
+    EXPECT_EQ(2, r.status);
+    EXPECT_EQ("readyok\n", Answers(r));
+}
+
+TEST(Uci, OptionsDefaultToTheSettingsFile) {
+    const e2e::Result r = e2e::Run(Uci({"quit"}), "hash 64\nbook 1\nqcd 3\nnad 4\n");
+    Defaults d;
+    d.hash = 64;
+    d.book = "true";
+    d.qcd = 3;
+    d.nad = 4;
+    EXPECT_EQ("", Answers(r, d)) << e2e::Visible(r.out);
+}
+
+TEST(Uci, OnlyTheExactFirstLineSelectsUci) {
+    // "UCI" is no handshake: the console starts, with its help text.
+    const e2e::Result r = e2e::Run("UCI\n\nquit\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::string::npos, r.out.find("uciok"));
+}
+
+TEST(Uci, TheLogRecordsInputAndOutput) {
+    const e2e::Result r = e2e::Run(Uci({"isready", "bogus", "quit"}), "log 1\n");
+    EXPECT_TRUE(e2e::HasLinesInOrder(r.log, {"[input]uci", "id name Kolva v1.9.1 QX", "uciok", "[input]isready",
+                                             "readyok", "[input]bogus", "info string unknown command: bogus",
+                                             "[input]quit", "[exit] status=0"}))
+        << r.log;
+}
+
+// ---------------------------------------------------------------------------------------------
+// position
+
+// A game with both castlings as the king's two-square move, an en-passant capture and an
+// under-promotion with capture, against the FEN of the position it reaches.
+constexpr char GameMoves[] = "e2e4 g8f6 e4e5 d7d5 e5d6 e7e6 d6c7 f8e7 c7d8n e8g8 g1f3 h7h6 f1e2 h6h5 e1g1";
+constexpr char GameFen[] = "rnbN1rk1/pp2bpp1/4pn2/7p/8/5N2/PPPPBPPP/RNBQ1RK1 b - - 1 8";
+
+TEST(Uci, PositionMovesReachTheSamePositionAsItsFen) {
+    const e2e::Result moves = e2e::Run(Uci({std::string("position startpos moves ") + GameMoves, "go depth 5", "quit"}));
+    const e2e::Result fen = e2e::Run(Uci({std::string("position fen ") + GameFen, "go depth 5", "quit"}));
+    EXPECT_EQ(0, moves.status);
+    const std::string answer = WithoutTiming(Answers(moves));
+    EXPECT_EQ(WithoutTiming(Answers(fen)), answer);
+    EXPECT_EQ(std::string::npos, answer.find("info string")) << answer;
+    EXPECT_TRUE(std::regex_search(answer, std::regex("\nbestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?\n$")))
+        << answer;
+}
+
+TEST(Uci, PromotionLetterAndCaseAndUnderPromotion) {
+    // White's pawn on b7 promotes; the letter names the piece in either case, and a promotion
+    // without one is no move.
+    const std::string fen = "position fen 7k/1P6/8/8/8/8/8/K7 w - - 0 1 moves ";
+    const e2e::Result rook = e2e::Run(Uci({fen + "b7b8r", "go depth 3", "quit"}));
+    const e2e::Result rookUpper = e2e::Run(Uci({fen + "b7b8R", "go depth 3", "quit"}));
+    const e2e::Result bare = e2e::Run(Uci({fen + "b7b8", "go depth 3", "quit"}));
+    EXPECT_EQ(WithoutTiming(Answers(rook)), WithoutTiming(Answers(rookUpper)));
+    EXPECT_EQ(std::string::npos, Answers(rook).find("info string"));
+    EXPECT_TRUE(e2e::HasLinesInOrder(Answers(bare), {"info string illegal move b7b8; it and the moves after it were not played"}))
+        << Answers(bare);
+}
+
+TEST(Uci, LaterPositionsPlayOnlyTheNewMoves) {
+    // The second "position" continues the first: the search keeps its tables, so it is not the
+    // search of a freshly set-up position. A position that does not continue the game is set up
+    // afresh, and its search is that of a fresh start again.
+    const std::string first = "position startpos moves e2e4 e7e5";
+    const std::string second = "position startpos moves e2e4 e7e5 g1f3 b8c6";
+    const e2e::Result fresh = e2e::Run(Uci({second, "go depth 6", "quit"}));
+    const e2e::Result continued = e2e::Run(Uci({first, "go depth 6", second, "go depth 6", "quit"}));
+    const e2e::Result again = e2e::Run(Uci({first, "go depth 6", "position startpos moves d2d4", second, "go depth 6", "quit"}));
+    const std::string freshLines = WithoutTiming(Answers(fresh));
+    const std::string continuedLines = WithoutTiming(Answers(continued));
+    const std::string againLines = WithoutTiming(Answers(again));
+    ASSERT_EQ(std::string::npos, continuedLines.find("info string")) << continuedLines;
+    EXPECT_EQ(std::string::npos, continuedLines.find(freshLines)) << continuedLines;
+    EXPECT_NE(std::string::npos, againLines.find(freshLines)) << againLines;
+}
+
+TEST(Uci, ALineLongerThanTheReadersBufferIsOneCommand) {
+    // 120 plies of knight moves, then e2e4: some 600 characters in one line.
+    std::string moves;
+    for (int i = 0; i < 30; i++) moves += " g1f3 g8f6 f3g1 f6g8";
+    const e2e::Result longLine = e2e::Run(Uci({"position startpos moves" + moves + " e2e4", "go depth 4", "quit"}));
+    const e2e::Result shortLine = e2e::Run(Uci({"position startpos moves e2e4", "go depth 4", "quit"}));
+    ASSERT_GT(moves.size(), 513u);
+    EXPECT_EQ(WithoutTiming(Answers(shortLine)), WithoutTiming(Answers(longLine)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// go
+
+// The search's summary line in the log: its node count and its move.
+std::string ThinkLine(const std::string& log) {
+    std::smatch m;
+    if (!std::regex_search(log, m, std::regex("\\[think\\] et=\\d+  (nodes=\\d+  move=\\S+)"))) return "<none>";
+    return m[1];
+}
+
+class DepthAsSd : public ::testing::TestWithParam<int> {};
+
+TEST_P(DepthAsSd, GoDepthIsTheSearchOfSdUnderXboard) {
+    const BenchPosition& p = BenchPositions[GetParam()];
+    const std::string depth = std::to_string(p.depth);
+    const e2e::Result uci =
+        e2e::Run(Uci({std::string("position fen ") + p.fen, "go depth " + depth, "quit"}), "log 1\n", 600);
+    const e2e::Result xboard = e2e::Run("xboard\nprotover 2\nst 1000\nsd " + depth + "\nsetboard " + p.fen + "\ngo\nquit\n",
+                                        "log 1\n", 600);
+    const std::string line = ThinkLine(uci.log);
+    EXPECT_EQ(ThinkLine(xboard.log), line);
+    // The last info line is the last iteration, with the search's node total and best move first.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(uci.out, m,
+                                  std::regex("info depth " + depth + " [^\n]* nodes (\\d+) [^\n]* pv (\\S+)[^\n]*\nbestmove (\\S+)")))
+        << uci.out;
+    EXPECT_NE(std::string::npos, line.find("nodes=" + std::string(m[1]) + " ")) << line;
+    EXPECT_EQ(m[2], m[3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(BenchPositions, DepthAsSd, ::testing::Range(0, int(std::size(BenchPositions))));
+
+// The allotment's log line: mode, remaining time, soft and hard limit (centiseconds).
+struct ClockLine {
+    int mode = -1, remain = -1, allow = -1, abort = -1;
+};
+
+std::vector<ClockLine> ClockLines(const std::string& log) {
+    std::vector<ClockLine> lines;
+    const std::regex pattern("\\[clock\\] mv num=\\d+ tm mode=(\\d+) remain=(-?\\d+) allow=(\\d+) abort=(\\d+)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it)
+        lines.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])});
+    return lines;
+}
+
+struct ClockCase {
+    const char* name;
+    const char* fen;
+    std::vector<std::string> xboard;   // the time commands before "go"
+    std::vector<std::string> gos;      // UCI "go" lines; the last one is compared
+    int allow, abort;                  // the limits both must log, centiseconds
+};
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+class GoClocks : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(GoClocks, FollowTheLimitsOfTheMatchingXboardSettings) {
+    const ClockCase& c = GetParam();
+    std::vector<std::string> xboardLines = {"setboard " + std::string(c.fen)};
+    xboardLines.insert(xboardLines.end(), c.xboard.begin(), c.xboard.end());
+    xboardLines.push_back("go");
+    xboardLines.push_back("quit");
+    std::vector<std::string> uciLines;
+    for (const std::string& go : c.gos) {
+        uciLines.push_back("position fen " + std::string(c.fen));
+        uciLines.push_back(go);
+    }
+    uciLines.push_back("quit");
+    const e2e::Result xboard = e2e::Run("xboard\nprotover 2\n" + Join(xboardLines), "log 1\n");
+    const e2e::Result uci = e2e::Run(Uci(uciLines), "log 1\n");
+    const std::vector<ClockLine> x = ClockLines(xboard.log), u = ClockLines(uci.log);
+    ASSERT_EQ(1u, x.size()) << xboard.log;
+    ASSERT_EQ(c.gos.size(), u.size()) << uci.log;
+    EXPECT_EQ(x[0].mode, u.back().mode);
+    EXPECT_NEAR(x[0].remain, u.back().remain, 1);   // a millisecond may pass before the allotment
+    EXPECT_EQ(c.allow, x[0].allow);
+    EXPECT_EQ(c.abort, x[0].abort);
+    EXPECT_EQ(c.allow, u.back().allow);
+    EXPECT_EQ(c.abort, u.back().abort);
+    EXPECT_NE(std::string::npos, uci.out.find(c.fen == std::string(WhiteOneMove) ? "\nbestmove h2h3" : "\nbestmove h7h6"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoClocks,
+    ::testing::Values(
+        ClockCase{"Increment", WhiteOneMove, {"level 0 2 12", "time 12000", "otim 12000"},
+                  {"go wtime 120000 btime 120000 winc 12000 binc 12000"}, 1400, 4200},
+        ClockCase{"IncrementBlack", BlackOneMove, {"level 0 1 1", "time 6000", "otim 6000"},
+                  {"go wtime 60000 btime 60000 winc 1000 binc 1000"}, 200, 600},
+        ClockCase{"Periods", WhiteOneMove, {"level 40 5 0", "time 30000", "otim 30000"},
+                  {"go wtime 300000 btime 300000 movestogo 40"}, 750, 2250},
+        // Later in a game the per-move share still comes from the game's base time.
+        ClockCase{"SuddenDeathLate", WhiteOneMove, {"level 0 5 0", "time 1000", "otim 29000"},
+                  {"go wtime 300000 btime 300000", "go wtime 10000 btime 290000"}, 100, 300},
+        ClockCase{"ExactTime", WhiteOneMove, {"st 3"}, {"go movetime 3000"}, 1200, 285},
+        ClockCase{"ExactTimeBeatsClocks", WhiteOneMove, {"st 1"}, {"go wtime 50000 btime 50000 movetime 1000"}, 400, 85}));
+
+TEST(Uci, MovetimeStopsAtTheHardLimit) {
+    const e2e::Result r = e2e::Run(Uci({"position startpos moves e2e4", "go movetime 1000", "quit"}), "log 1\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("\\[think\\] et=(\\d+) ")));
+    // The hard limit is 850 ms; the clock is read every thousand nodes, so not much later.
+    EXPECT_GE(std::stoi(m[1]), 85);
+    EXPECT_LT(std::stoi(m[1]), 300);   // generous: a busy machine
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nbestmove [a-h][1-8][a-h][1-8]")));
+}
+
+TEST(Uci, NodeLimitStopsAtTheNextClockTest) {
+    const e2e::Result r = e2e::Run(Uci({"position startpos", "go nodes 20000", "quit"}), "log 1\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("\\[think\\] et=\\d+  nodes=(\\d+) ")));
+    // The limit is checked with the clock, once in every 1001 nodes.
+    EXPECT_GE(std::stoi(m[1]), 20000);
+    EXPECT_LE(std::stoi(m[1]), 21001 + 2000);   // the unwinding to the root counts too
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nbestmove [a-h][1-8][a-h][1-8]")));
+}
+
+TEST(Uci, MateScoresInMovesForBothSides) {
+    const e2e::Result mates = e2e::Run(Uci({"position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "go depth 5", "quit"}));
+    EXPECT_TRUE(std::regex_search(mates.out, std::regex("\ninfo depth 5 seldepth \\d+ score mate 2 nodes ")));
+    const e2e::Result mated = e2e::Run(Uci({"position fen 5k2/8/5K2/8/8/8/8/7R b - - 0 1", "go depth 6", "quit"}));
+    EXPECT_TRUE(std::regex_search(mated.out, std::regex("\ninfo depth 6 seldepth \\d+ score mate -2 nodes ")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// options
+
+int LastNodes(const std::string& out) {
+    int nodes = -1;
+    const std::regex pattern(" nodes (\\d+) ");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), pattern); it != std::sregex_iterator(); ++it)
+        nodes = std::stoi((*it)[1]);
+    return nodes;
+}
+
+// The node counts of the searches that end with each "bestmove".
+std::vector<int> SearchNodes(const std::string& out) {
+    std::vector<int> nodes;
+    size_t start = 0;
+    for (size_t end = out.find("bestmove", start); end != std::string::npos; end = out.find("bestmove", start)) {
+        nodes.push_back(LastNodes(out.substr(start, end - start)));
+        start = end + 1;
+    }
+    return nodes;
+}
+
+TEST(Uci, ClearHashForgetsWhatTheSearchLearned) {
+    const e2e::Result r = e2e::Run(Uci({"position startpos", "go depth 6", "position startpos", "go depth 6",
+                                        "setoption name Clear Hash", "position startpos", "go depth 6", "quit"}));
+    const std::vector<int> nodes = SearchNodes(r.out);
+    ASSERT_EQ(3u, nodes.size()) << r.out;
+    EXPECT_NE(nodes[0], nodes[1]);
+    EXPECT_EQ(nodes[0], nodes[2]);
+}
+
+TEST(Uci, HashIsRebuiltByTheSettingsFilesRule) {
+    const e2e::Result r = e2e::Run(Uci({"setoption name Hash value 33", "setoption name Hash value 1",
+                                        "setoption name Hash value 4", "setoption name Hash value 65537",
+                                        "setoption name Hash value lots", "uci", "quit"}));
+    Defaults d;
+    d.hash = 4;
+    EXPECT_EQ("info string Hash 32 MB\n"
+              "info string Hash 0 MB\n"
+              "info string Hash 4 MB\n"
+              "info string Hash: bad value \"65537\"\n"
+              "info string Hash: bad value \"lots\"\n" + Handshake(d),
+              Answers(r))
+        << e2e::Visible(r.out);
+}
+
+TEST(Uci, OwnBookAnswersFromTheBook) {
+    const e2e::Result on = e2e::Run(Uci({"setoption name OwnBook value true", "position startpos", "go depth 3", "quit"}));
+    EXPECT_TRUE(std::regex_match(Answers(on), std::regex("info string book move\nbestmove [a-h][1-8][a-h][1-8]\n")))
+        << Answers(on);
+    const e2e::Result off = e2e::Run(Uci({"position startpos", "go depth 3", "quit"}), "book 1\n");
+    Defaults d;
+    d.book = "true";
+    EXPECT_TRUE(std::regex_match(Answers(off, d), std::regex("info string book move\nbestmove [a-h][1-8][a-h][1-8]\n")));
+    const e2e::Result offAgain =
+        e2e::Run(Uci({"setoption name OwnBook value false", "position startpos", "go depth 3", "quit"}), "book 1\n");
+    EXPECT_EQ(std::string::npos, Answers(offAgain, d).find("book move")) << Answers(offAgain, d);
+    EXPECT_NE(std::string::npos, Answers(offAgain, d).find("info depth 3 ")) << Answers(offAgain, d);
+}
+
+TEST(Uci, SearchOptionsAreTheSettingsFilesKeys) {
+    // The same search as with qcd and nad in kolva.ini, and the style as the "style" command sets
+    // it; the handshake then offers the values in force.
+    const std::vector<std::string> search = {"position startpos moves e2e4 e7e5 g1f3", "go depth 6"};
+    std::vector<std::string> set = {"setoption name QuiescenceChecks value 2", "setoption name NullMoveDepth value 3",
+                                    "setoption name Style value Aggressive"};
+    set.insert(set.end(), search.begin(), search.end());
+    set.push_back("uci");
+    set.push_back("quit");
+    const e2e::Result options = e2e::Run(Uci(set));
+    const e2e::Result settings = e2e::Run(Uci(search), "qcd 2\nnad 3\n");
+    const e2e::Result plain = e2e::Run(Uci(search));
+    const e2e::Result xboard = e2e::Run("xboard\nprotover 2\nst 1000\nsd 6\nstyle aggressive\nforce\ne2e4\ne7e5\ng1f3\ngo\nquit\n",
+                                        "qcd 2\nnad 3\nlog 1\n");
+    const int optionNodes = SearchNodes(options.out).at(0);
+    EXPECT_NE(LastNodes(plain.out), LastNodes(settings.out));
+    EXPECT_NE(LastNodes(settings.out), optionNodes);   // the style changes the evaluation
+    EXPECT_NE(std::string::npos, ThinkLine(xboard.log).find("nodes=" + std::to_string(optionNodes) + " "))
+        << ThinkLine(xboard.log) << " " << optionNodes;
+    Defaults d;
+    d.style = "Aggressive";
+    d.qcd = 2;
+    d.nad = 3;
+    EXPECT_NE(std::string::npos, options.out.find("bestmove")) << options.out;
+    EXPECT_TRUE(options.out.size() > Handshake(d).size() &&
+                options.out.compare(options.out.size() - Handshake(d).size(), std::string::npos, Handshake(d)) == 0)
+        << options.out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// hostile input
+
+TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
+    const std::string one = std::string("position fen ") + WhiteOneMove;
+    const e2e::Result r = e2e::Run(Uci({
+        "hello world",
+        one,
+        "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5 e1e3 g1f3",
+        one + " moves h2h4",
+        "position",
+        "position startpos e2e4",
+        one,
+        "setoption Hash 8",
+        "setoption name Nonsense value 3",
+        "setoption name QuiescenceChecks value 99999999999999999999",
+        "setoption name NullMoveDepth value -1",
+        "setoption name Style value Wild",
+        "setoption name OwnBook value maybe",
+        "go depth 1 wtime",
+        "go depth 2 searchmoves e2e4 d2d4",
+        "go depth 99999999999 movetime 99999999999999 nodes 99999999999999",
+        "go mate 3 depth 1",
+        "go ponder depth 1",
+        "go depth 0 depth 1",
+        "isready",
+        "quit",
+    }));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("info string unknown command: hello world\n"
+              "info string Each side must have exactly one king\n"
+              "info string illegal move e1e3; it and the moves after it were not played\n"
+              "info string illegal move h2h4; it and the moves after it were not played\n"
+              "info string position needs startpos or fen\n"
+              "info string position: \"moves\" expected, not e2e4\n"
+              "info string setoption needs: name N [value V]\n"
+              "info string no option named \"Nonsense\"\n"
+              "info string QuiescenceChecks: bad value \"99999999999999999999\"\n"
+              "info string NullMoveDepth: bad value \"-1\"\n"
+              "info string Style: bad value \"Wild\"\n"
+              "info string OwnBook: bad value \"maybe\"\n"
+              "info string go: a number is missing after wtime\n"
+              "bestmove h2h3 ponder b3h3\n"
+              "info string go: not offered: searchmoves\n"
+              "bestmove h2h3 ponder b3h3\n"
+              "bestmove h2h3 ponder b3h3\n"
+              "info string go: not used: mate\n"
+              "bestmove h2h3 ponder b3h3\n"
+              "info string go: not offered: ponder\n"
+              "bestmove h2h3 ponder b3h3\n"
+              "info string go: not used: depth\n"
+              "bestmove h2h3 ponder b3h3\n"
+              "readyok\n",
+              Answers(r))
+        << e2e::Visible(r.out);
+}
+
+TEST(Uci, NoLegalMoveIsAnsweredWithTheNullMove) {
+    // The moves end the game with a mate; the interface still gets its bestmove.
+    const e2e::Result r = e2e::Run(Uci({"position startpos moves f2f3 e7e5 g2g4 d8h4", "go depth 3", "quit"}));
+    EXPECT_EQ("info string no legal move in this position\nbestmove 0000\n", Answers(r));
+}
+
+}  // namespace
