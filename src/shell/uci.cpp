@@ -8,6 +8,7 @@
 #include "uci.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -363,6 +364,9 @@ void Go(const char* text) {
 void UciLoop() {
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
+    // The greeting ends with the menu's prompt, which has no newline of its own; without one the
+    // interface would read the prompt and "id name" as one line.
+    std::fputs("\n", stdout);
     AnswerUci();
     while (!quitRequested) {
         char* line = NextLine();

@@ -40,9 +40,10 @@ std::string Handshake(const Defaults& d = {}) {
            "uciok\n";
 }
 
-// What the engine wrote after the greeting and the handshake.
+// What the engine wrote after the greeting and the handshake, which first ends the line of the
+// greeting's prompt.
 std::string Answers(const e2e::Result& r, const Defaults& d = {}) {
-    const std::string start = e2e::Greeting(d.hash) + Handshake(d);
+    const std::string start = e2e::Greeting(d.hash) + "\n" + Handshake(d);
     if (r.out.compare(0, start.size(), start) != 0) return "<no greeting and handshake>" + r.out;
     return r.out.substr(start.size());
 }
