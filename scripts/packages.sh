@@ -20,4 +20,4 @@ require_packages() {
 }
 
 BUILD_PACKAGES=(g++ cmake make libncurses-dev)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" g++-multilib lib32ncurses-dev googletest tmux xboard xvfb fairymax mandoc groff-base)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" g++-multilib lib32ncurses-dev googletest tmux xboard xvfb fairymax mandoc groff-base polyglot)

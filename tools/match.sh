@@ -1,17 +1,21 @@
 #!/bin/bash
-# Plays kolva against Debian's fairymax (or another xboard engine with -e, e.g. phalanx) under
-# xboard on a virtual display, keeps the games as PGN and reports the score and how each game ended.
+# Plays kolva against Debian's fairymax (or another xboard engine with -e, e.g. phalanx, or a
+# path such as another kolva) under xboard on a virtual display, keeps the games as PGN and
+# reports the score and how each game ended. With -u kolva plays in UCI mode, through Debian's
+# polyglot, which adapts a UCI engine to xboard.
 #
-#   tools/match.sh [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir]
+#   tools/match.sh [-u] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir]
 #   tools/match.sh -r -o dir      (only report on the games already played into dir)
 #
-# The base time is given in whole minutes: kolva reads the minutes of "level" as a whole number,
-# so a base such as 0:30 would leave it at its default of 2 seconds a move. -d limits both
-# engines to a search depth (xboard's "sd"), for quick games.
+# In xboard mode give the base time in whole minutes: kolva reads the minutes of "level" as a
+# whole number, so a base such as 0:30 would leave it at its default of 2 seconds a move. Under
+# polyglot the interface's clock comes with each "go" in milliseconds, so 0:10 works there. -d
+# limits both engines to a search depth (xboard's "sd"), for quick games.
 #
 # Exit status: 0 when every game ended normally for kolva (whatever the result), 1 when kolva
 # forfeited on time, played or was charged with an illegal move, crashed or answered a command
-# with an error, 2 for a usage error, 77 when xboard, Xvfb or the opponent is not installed.
+# with an error (under polyglot: an "info string" other than its book and hash notes), 2 for a
+# usage error, 77 when xboard, Xvfb, polyglot (with -u) or the opponent is not installed.
 set -u
 
 games=2
@@ -20,17 +24,19 @@ timeControl=1
 increment=0
 depth=""
 reportOnly=0
+uci=0
 kolva=""
 outDir=""
 here=$(cd "$(dirname "$0")" && pwd)
 
 usage() {
-    echo "usage: $0 [-n games] [-t minutes] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
+    echo "usage: $0 [-u] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
     exit 2
 }
 
-while getopts "n:t:i:d:k:e:o:rh" option; do
+while getopts "n:t:i:d:k:e:o:urh" option; do
     case $option in
+        u) uci=1 ;;
         n) games=$OPTARG ;;
         t) timeControl=$OPTARG ;;
         i) increment=$OPTARG ;;
@@ -43,7 +49,7 @@ while getopts "n:t:i:d:k:e:o:rh" option; do
     esac
 done
 [[ $games =~ ^[0-9]+$ && $games -ge 1 ]] || usage
-[[ $timeControl =~ ^[0-9]+$ && $timeControl -ge 1 ]] || usage
+[[ $timeControl =~ ^[0-9]+(:[0-5][0-9])?$ && ! $timeControl =~ ^0+(:00)?$ ]] || usage
 [[ -z $depth || $depth =~ ^[0-9]+$ ]] || usage
 depthOption=()
 [ -n "$depth" ] && depthOption=(-depth "$depth")
@@ -54,6 +60,7 @@ set_paths() {
     pgn=$outDir/games.pgn
     debug=$outDir/xboard.debug
     statusLog=$outDir/kolva-exit-status
+    polyglotLog=$outDir/polyglot.log
 }
 
 play() {
@@ -67,6 +74,10 @@ play() {
     [ -n "$xboard" ] || { echo "match: xboard is not installed" >&2; exit 77; }
     [ -n "$xvfb" ] || { echo "match: Xvfb is not installed" >&2; exit 77; }
     [ -n "$opponentProgram" ] || { echo "match: $opponent is not installed" >&2; exit 77; }
+    if [ $uci -eq 1 ]; then
+        polyglot=$(find_program polyglot)
+        [ -n "$polyglot" ] || { echo "match: polyglot is not installed" >&2; exit 77; }
+    fi
 
     if [ -z "$kolva" ]; then
         for candidate in "$here/../build/kolva" "$here/../build-release/kolva" "$(command -v kolva)"; do
@@ -79,7 +90,7 @@ play() {
     [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
     mkdir -p "$outDir/kolva" "$outDir/opponent"
     set_paths
-    rm -f "$pgn" "$debug" "$statusLog" "$outDir/kolva/kolva.log"
+    rm -f "$pgn" "$debug" "$statusLog" "$polyglotLog" "$outDir/kolva/kolva.log"
 
     # kolva appends everything it reads and writes, with its clock figures, to kolva.log.
     echo "log 2" > "$outDir/kolva/kolva.ini"
@@ -94,6 +105,22 @@ echo "\$status" >> "$statusLog"
 exit \$status
 EOF
     chmod +x "$wrapper"
+    firstEngine=$wrapper
+    if [ $uci -eq 1 ]; then
+        # polyglot speaks UCI to kolva (through the wrapper) and xboard to xboard, and logs both.
+        cat > "$outDir/polyglot.ini" <<EOF
+[PolyGlot]
+EngineCommand = $wrapper
+EngineDir = $outDir/kolva
+EngineName = Kolva (UCI)
+Log = true
+LogFile = $polyglotLog
+EOF
+        firstEngine="$polyglot $outDir/polyglot.ini"
+    fi
+    # Another kolva as the opponent needs a name of its own in the games.
+    opponentName=()
+    [ "$(basename "$opponentProgram")" = kolva ] && opponentName=(-sn "kolva-opponent")
 
     # A display of our own for xboard.
     displayFile=$outDir/display
@@ -108,10 +135,10 @@ EOF
     export DISPLAY=":$(head -n1 "$displayFile")"
 
     # Beyond twice the time both clocks can hold, something hangs.
-    gameSeconds=$(awk -v m="$timeControl" -v i="$increment" 'BEGIN { print int(2 * (m * 60 + 150 * i)) }')
+    gameSeconds=$(awk -v tc="$timeControl" -v i="$increment" 'BEGIN { split(tc, p, ":"); print int(2 * (p[1] * 60 + p[2] + 150 * i)) }')
     limit=$((games * (2 * gameSeconds + 30) + 60))
 
-    timeout "$limit" "$xboard" -fcp "$wrapper" -fd "$outDir/kolva" -scp "$opponentProgram" -sd "$outDir/opponent" \
+    timeout "$limit" "$xboard" -fcp "$firstEngine" -fd "$outDir/kolva" -scp "$opponentProgram" -sd "$outDir/opponent" "${opponentName[@]}" \
         -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
         -xponder -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
         -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
@@ -199,10 +226,16 @@ protocol_errors() {
     grep -E '^[0-9]+ <first : (Error|Illegal move)' "$debug" 2>/dev/null |
         grep -v 'Error (unknown command): rejected '
 }
-protocolErrors=$(protocol_errors | wc -l)
+# Under polyglot kolva's own complaints are "info string" lines; only its notes on a book move
+# and on the hash size are expected.
+uci_errors() {
+    grep -E 'Engine->Adapter: info string' "$polyglotLog" 2>/dev/null |
+        grep -vE 'info string (book move|Hash [0-9]+ MB)$'
+}
+protocolErrors=$(( $(protocol_errors | wc -l) + $(uci_errors | wc -l) ))
 if [ "$protocolErrors" -gt 0 ]; then
     echo "protocol errors from kolva: $protocolErrors"
-    protocol_errors | head -5
+    { protocol_errors; uci_errors; } | head -5
 fi
 
 # The longest search against its hard limit, from kolva's own log (centiseconds).
@@ -212,9 +245,10 @@ if [ -f "$outDir/kolva/kolva.log" ]; then
         /^\[think\]/ { for (i = 1; i <= NF; i++) if ($i ~ /^et=/) { et = substr($i, 4) }
                        moves++
                        if (et + 0 > longest) { longest = et + 0; longestAbort = abort + 0 }
-                       if (abort != "" && et + 0 > abort + 0) over++ }
-        END { if (moves) printf "searches: %d, longest %.2f s (hard limit %.2f s), over the hard limit: %d\n",
-                     moves, longest / 100, longestAbort / 100, over + 0 }
+                       if (abort != "" && et + 0 > abort + 0) over++
+                       if (abort != "" && (moves == 1 || et - abort > overshoot)) overshoot = et - abort }
+        END { if (moves) printf "searches: %d, longest %.2f s (hard limit %.2f s), over the hard limit: %d, largest overshoot %.2f s\n",
+                     moves, longest / 100, longestAbort / 100, over + 0, overshoot / 100 }
     ' "$outDir/kolva/kolva.log"
 fi
 
