@@ -95,9 +95,14 @@ void XboardHandshake() {
 void HoldLine() { lineHeld = true; }
 
 const char* ReadLine() {
+    if (!ReadLineUnlessEnded()) Shutdown(ExitEndOfInput);
+    return InputLine;
+}
+
+bool ReadLineUnlessEnded() {
     if (lineHeld) {
         lineHeld = false;
-        return InputLine;
+        return true;
     }
     // Direct writes are not flushed by themselves; make sure a prompt is out before waiting.
     std::fflush(stdout);
@@ -105,7 +110,7 @@ const char* ReadLine() {
     if (std::fgets(InputLine, InputLineSize, stdin)) {
         readErrorsInARow = 0;
     } else {
-        if (std::feof(stdin) || ++readErrorsInARow >= MaxReadErrorsInARow) Shutdown(ExitEndOfInput);
+        if (std::feof(stdin) || ++readErrorsInARow >= MaxReadErrorsInARow) return false;
         std::clearerr(stdin);
         InputLine[0] = '\0';
     }
@@ -113,7 +118,7 @@ const char* ReadLine() {
     InputLineCut = length == InputLineSize - 1 && InputLine[length - 1] != '\n';
     if (length > 0 && InputLine[length - 1] == '\n') InputLine[length - 1] = '\0';
     if (LogFile) LogLine(LogFile, "[input]%s", InputLine);
-    return InputLine;
+    return true;
 }
 
 void Shutdown(int status) {

@@ -11,6 +11,9 @@ extern int Language;                 // 0 English, 1 Spanish, 2 German
 // One line of standard input into InputLine without its newline, logged as "[input]".
 // End of input ends the process with status 2.
 const char* ReadLine();
+// The same, but at the end of input false instead of the end of the process (the next ReadLine
+// then ends it): for a line read during a search that must still be answered.
+bool ReadLineUnlessEnded();
 // The next ReadLine gives the line it gave last once more, without reading or logging it: for a
 // line read during a search that the command loop must carry out.
 void HoldLine();

@@ -21,6 +21,7 @@
 #include "search/records.h"
 #include "search/tt.h"
 #include "shell/enginemove.h"
+#include "shell/input.h"
 #include "shell/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -39,8 +40,6 @@ enum UciCommand { CmdUci, CmdIsReady, CmdNewGame, CmdPosition, CmdGo, CmdStop, C
                   CmdRegister, CmdPonderHit };
 
 char commandLine[UciLineSize];
-char pendingLine[UciLineSize];   // a line that ended a search, to be carried out after it
-int linePending = 0;
 int quitRequested = 0;
 
 // The game as set up: its first position and the moves played on it since.
@@ -96,12 +95,7 @@ void ReadWholeLine(char* out) {
 }
 
 char* NextLine() {
-    if (linePending) {
-        linePending = 0;
-        std::strcpy(commandLine, pendingLine);
-    } else {
-        ReadWholeLine(commandLine);
-    }
+    ReadWholeLine(commandLine);
     return commandLine;
 }
 
@@ -283,8 +277,9 @@ void ApplyGo(const GoRequest& go) {
     const int us = pos.sideToMove == White ? 0 : 1;
     tc.depthLimit = go.depth > 0 ? int32_t(go.depth < NoDepthLimit ? go.depth : NoDepthLimit) : NoDepthLimit;
     tc.nodeLimit = int32_t(go.nodes > 0 ? go.nodes : 0);
+    tc.infinite = go.infinite;
     if (go.infinite) {
-        SetFixedDepth(tc, NoDepthLimit);
+        // Only "stop" (or the node limit) ends it.
     } else if (go.moveTime > 0) {
         SetExactTimeMs(tc, int32_t(go.moveTime));
     } else if (go.time[us] >= 0) {
@@ -319,22 +314,44 @@ Move PonderMove(Move best) {
     return 0;
 }
 
-// After a search that ended by itself under "infinite": the answer waits for "stop".
+// The lines that arrive while "go" runs. "isready" is answered and the search goes on, as it
+// does after "ponderhit" (nothing is pondered) or an empty line; "stop" and "quit" end it. Any
+// other command is carried out after the search, and so is the end of the input (the answer is
+// still written): they end an infinite search at once, while a search with a limit runs to it,
+// reading no more input, so that lines sent one after the other are carried out in turn.
+bool searchInfinite = false;
+bool inputDeferred = false;   // a line or the end of input waits for the end of the search
+bool stopped = false;         // a line ended the running search
+
+bool LineStopsSearch() {
+    if (inputDeferred) return false;
+    static char work[InputLineSize];
+    if (!ReadLineUnlessEnded()) {
+        inputDeferred = true;
+        return searchInfinite;
+    }
+    std::strcpy(work, InputLine);
+    const bool whole = !InputLineCut;
+    const int command = MatchKeyword(work, UciCommands);
+    switch (command) {
+    case CmdIsReady: PrintMessage("readyok"); return false;
+    case CmdPonderHit: return false;
+    case CmdStop: return true;
+    case CmdQuit: quitRequested = 1; return true;
+    default:
+        if (command < 0 && !work[0] && whole) return false;   // an empty line
+        HoldLine();
+        inputDeferred = true;
+        return searchInfinite;
+    }
+}
+
+bool HearLineDuringSearch() { return stopped = LineStopsSearch(); }
+
+// After an infinite search that ended by itself (the ply limit, a mate seen through): the
+// answer waits for "stop", or for what else ends an infinite search.
 void AwaitStop() {
-    for (;;) {
-        char* line = NextLine();
-        std::strcpy(pendingLine, line);
-        const int command = MatchKeyword(line, UciCommands);
-        if (command == CmdIsReady) {
-            PrintMessage("readyok");
-            continue;
-        }
-        if (command == CmdQuit) quitRequested = 1;
-        else if (command != CmdStop && command != CmdPonderHit && line[0]) {
-            // Any other command ends the search and is carried out after the answer.
-            linePending = 1;
-        }
-        if (command != CmdPonderHit && line[0]) return;
+    while (!inputDeferred && !LineStopsSearch()) {
     }
 }
 
@@ -342,16 +359,21 @@ void Go(const char* text) {
     const GoRequest go = ReadGo(text);
     ApplyGo(go);
     engineSide = pos.sideToMove;
+    searchInfinite = go.infinite;
+    inputDeferred = stopped = false;
     Move best = 0, ponder = 0;
     if (rootMoveCount == 0) {
         PrintMessage("info string no legal move in this position");
     } else if ((best = go.infinite ? 0 : BookChoice())) {
         PrintMessage("info string book move");
     } else {
+        WatchInput(HearLineDuringSearch);
         best = SearchChoice();
+        WatchInput(nullptr);
         ponder = PonderMove(best);
     }
-    if (go.infinite) AwaitStop();
+    TimeControl.infinite = 0;
+    if (go.infinite && !stopped) AwaitStop();
     if (quitRequested) return;
     char bestText[8];
     std::strcpy(bestText, best ? MoveToCoordinate(best) : "0000");

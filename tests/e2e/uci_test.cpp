@@ -107,9 +107,9 @@ constexpr char GameMoves[] = "e2e4 g8f6 e4e5 d7d5 e5d6 e7e6 d6c7 f8e7 c7d8n e8g8
 constexpr char GameFen[] = "rnbN1rk1/pp2bpp1/4pn2/7p/8/5N2/PPPPBPPP/RNBQ1RK1 b - - 1 8";
 
 TEST(Uci, PositionMovesReachTheSamePositionAsItsFen) {
-    const e2e::Result moves = e2e::Run(Uci({std::string("position startpos moves ") + GameMoves, "go depth 5", "quit"}));
-    const e2e::Result fen = e2e::Run(Uci({std::string("position fen ") + GameFen, "go depth 5", "quit"}));
-    EXPECT_EQ(0, moves.status);
+    const e2e::Result moves = e2e::Run(Uci({std::string("position startpos moves ") + GameMoves, "go depth 5"}));
+    const e2e::Result fen = e2e::Run(Uci({std::string("position fen ") + GameFen, "go depth 5"}));
+    EXPECT_EQ(2, moves.status);   // the input ends after the search, which is answered first
     const std::string answer = WithoutTiming(Answers(moves));
     EXPECT_EQ(WithoutTiming(Answers(fen)), answer);
     EXPECT_EQ(std::string::npos, answer.find("info string")) << answer;
@@ -121,9 +121,9 @@ TEST(Uci, PromotionLetterAndCaseAndUnderPromotion) {
     // White's pawn on b7 promotes; the letter names the piece in either case, and a promotion
     // without one is no move.
     const std::string fen = "position fen 7k/1P6/8/8/8/8/8/K7 w - - 0 1 moves ";
-    const e2e::Result rook = e2e::Run(Uci({fen + "b7b8r", "go depth 3", "quit"}));
-    const e2e::Result rookUpper = e2e::Run(Uci({fen + "b7b8R", "go depth 3", "quit"}));
-    const e2e::Result bare = e2e::Run(Uci({fen + "b7b8", "go depth 3", "quit"}));
+    const e2e::Result rook = e2e::Run(Uci({fen + "b7b8r", "go depth 3"}));
+    const e2e::Result rookUpper = e2e::Run(Uci({fen + "b7b8R", "go depth 3"}));
+    const e2e::Result bare = e2e::Run(Uci({fen + "b7b8", "go depth 3"}));
     EXPECT_EQ(WithoutTiming(Answers(rook)), WithoutTiming(Answers(rookUpper)));
     EXPECT_EQ(std::string::npos, Answers(rook).find("info string"));
     EXPECT_TRUE(e2e::HasLinesInOrder(Answers(bare), {"info string illegal move b7b8; it and the moves after it were not played"}))
@@ -136,9 +136,9 @@ TEST(Uci, LaterPositionsPlayOnlyTheNewMoves) {
     // afresh, and its search is that of a fresh start again.
     const std::string first = "position startpos moves e2e4 e7e5";
     const std::string second = "position startpos moves e2e4 e7e5 g1f3 b8c6";
-    const e2e::Result fresh = e2e::Run(Uci({second, "go depth 6", "quit"}));
-    const e2e::Result continued = e2e::Run(Uci({first, "go depth 6", second, "go depth 6", "quit"}));
-    const e2e::Result again = e2e::Run(Uci({first, "go depth 6", "position startpos moves d2d4", second, "go depth 6", "quit"}));
+    const e2e::Result fresh = e2e::Run(Uci({second, "go depth 6"}));
+    const e2e::Result continued = e2e::Run(Uci({first, "go depth 6", second, "go depth 6"}));
+    const e2e::Result again = e2e::Run(Uci({first, "go depth 6", "position startpos moves d2d4", second, "go depth 6"}));
     const std::string freshLines = WithoutTiming(Answers(fresh));
     const std::string continuedLines = WithoutTiming(Answers(continued));
     const std::string againLines = WithoutTiming(Answers(again));
@@ -151,8 +151,8 @@ TEST(Uci, ALineLongerThanTheReadersBufferIsOneCommand) {
     // 120 plies of knight moves, then e2e4: some 600 characters in one line.
     std::string moves;
     for (int i = 0; i < 30; i++) moves += " g1f3 g8f6 f3g1 f6g8";
-    const e2e::Result longLine = e2e::Run(Uci({"position startpos moves" + moves + " e2e4", "go depth 4", "quit"}));
-    const e2e::Result shortLine = e2e::Run(Uci({"position startpos moves e2e4", "go depth 4", "quit"}));
+    const e2e::Result longLine = e2e::Run(Uci({"position startpos moves" + moves + " e2e4", "go depth 4"}));
+    const e2e::Result shortLine = e2e::Run(Uci({"position startpos moves e2e4", "go depth 4"}));
     ASSERT_GT(moves.size(), 513u);
     EXPECT_EQ(WithoutTiming(Answers(shortLine)), WithoutTiming(Answers(longLine)));
 }
@@ -173,7 +173,7 @@ TEST_P(DepthAsSd, GoDepthIsTheSearchOfSdUnderXboard) {
     const BenchPosition& p = BenchPositions[GetParam()];
     const std::string depth = std::to_string(p.depth);
     const e2e::Result uci =
-        e2e::Run(Uci({std::string("position fen ") + p.fen, "go depth " + depth, "quit"}), "log 1\n", 600);
+        e2e::Run(Uci({std::string("position fen ") + p.fen, "go depth " + depth}), "log 1\n", 600);
     const e2e::Result xboard = e2e::Run("xboard\nprotover 2\nst 1000\nsd " + depth + "\nsetboard " + p.fen + "\ngo\nquit\n",
                                         "log 1\n", 600);
     const std::string line = ThinkLine(uci.log);
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"ExactTimeBeatsClocks", WhiteOneMove, {"st 1"}, {"go wtime 50000 btime 50000 movetime 1000"}, 400, 85}));
 
 TEST(Uci, MovetimeStopsAtTheHardLimit) {
-    const e2e::Result r = e2e::Run(Uci({"position startpos moves e2e4", "go movetime 1000", "quit"}), "log 1\n");
+    const e2e::Result r = e2e::Run(Uci({"position startpos moves e2e4", "go movetime 1000"}), "log 1\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.log, m, std::regex("\\[think\\] et=(\\d+) ")));
     // The hard limit is 850 ms; the clock is read every thousand nodes, so not much later.
@@ -265,7 +265,7 @@ TEST(Uci, MovetimeStopsAtTheHardLimit) {
 }
 
 TEST(Uci, NodeLimitStopsAtTheNextClockTest) {
-    const e2e::Result r = e2e::Run(Uci({"position startpos", "go nodes 20000", "quit"}), "log 1\n");
+    const e2e::Result r = e2e::Run(Uci({"position startpos", "go nodes 20000"}), "log 1\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.log, m, std::regex("\\[think\\] et=\\d+  nodes=(\\d+) ")));
     // The limit is checked with the clock, once in every 1001 nodes.
@@ -275,9 +275,9 @@ TEST(Uci, NodeLimitStopsAtTheNextClockTest) {
 }
 
 TEST(Uci, MateScoresInMovesForBothSides) {
-    const e2e::Result mates = e2e::Run(Uci({"position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "go depth 5", "quit"}));
+    const e2e::Result mates = e2e::Run(Uci({"position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "go depth 5"}));
     EXPECT_TRUE(std::regex_search(mates.out, std::regex("\ninfo depth 5 seldepth \\d+ score mate 2 nodes ")));
-    const e2e::Result mated = e2e::Run(Uci({"position fen 5k2/8/5K2/8/8/8/8/7R b - - 0 1", "go depth 6", "quit"}));
+    const e2e::Result mated = e2e::Run(Uci({"position fen 5k2/8/5K2/8/8/8/8/7R b - - 0 1", "go depth 6"}));
     EXPECT_TRUE(std::regex_search(mated.out, std::regex("\ninfo depth 6 seldepth \\d+ score mate -2 nodes ")));
 }
 
@@ -305,7 +305,7 @@ std::vector<int> SearchNodes(const std::string& out) {
 
 TEST(Uci, ClearHashForgetsWhatTheSearchLearned) {
     const e2e::Result r = e2e::Run(Uci({"position startpos", "go depth 6", "position startpos", "go depth 6",
-                                        "setoption name Clear Hash", "position startpos", "go depth 6", "quit"}));
+                                        "setoption name Clear Hash", "position startpos", "go depth 6"}));
     const std::vector<int> nodes = SearchNodes(r.out);
     ASSERT_EQ(3u, nodes.size()) << r.out;
     EXPECT_NE(nodes[0], nodes[1]);
@@ -328,15 +328,15 @@ TEST(Uci, HashIsRebuiltByTheSettingsFilesRule) {
 }
 
 TEST(Uci, OwnBookAnswersFromTheBook) {
-    const e2e::Result on = e2e::Run(Uci({"setoption name OwnBook value true", "position startpos", "go depth 3", "quit"}));
+    const e2e::Result on = e2e::Run(Uci({"setoption name OwnBook value true", "position startpos", "go depth 3"}));
     EXPECT_TRUE(std::regex_match(Answers(on), std::regex("info string book move\nbestmove [a-h][1-8][a-h][1-8]\n")))
         << Answers(on);
-    const e2e::Result off = e2e::Run(Uci({"position startpos", "go depth 3", "quit"}), "book 1\n");
+    const e2e::Result off = e2e::Run(Uci({"position startpos", "go depth 3"}), "book 1\n");
     Defaults d;
     d.book = "true";
     EXPECT_TRUE(std::regex_match(Answers(off, d), std::regex("info string book move\nbestmove [a-h][1-8][a-h][1-8]\n")));
     const e2e::Result offAgain =
-        e2e::Run(Uci({"setoption name OwnBook value false", "position startpos", "go depth 3", "quit"}), "book 1\n");
+        e2e::Run(Uci({"setoption name OwnBook value false", "position startpos", "go depth 3"}), "book 1\n");
     EXPECT_EQ(std::string::npos, Answers(offAgain, d).find("book move")) << Answers(offAgain, d);
     EXPECT_NE(std::string::npos, Answers(offAgain, d).find("info depth 3 ")) << Answers(offAgain, d);
 }
@@ -430,7 +430,7 @@ TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
 
 TEST(Uci, NoLegalMoveIsAnsweredWithTheNullMove) {
     // The moves end the game with a mate; the interface still gets its bestmove.
-    const e2e::Result r = e2e::Run(Uci({"position startpos moves f2f3 e7e5 g2g4 d8h4", "go depth 3", "quit"}));
+    const e2e::Result r = e2e::Run(Uci({"position startpos moves f2f3 e7e5 g2g4 d8h4", "go depth 3"}));
     EXPECT_EQ("info string no legal move in this position\nbestmove 0000\n", Answers(r));
 }
 
