@@ -365,6 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"HangUp", "xterm-256color", false, SIGHUP, nullptr, "129", true},
                       SignalCase{"InterruptKeyOnADumbTerminal", "dumb", false, SIGINT, "C-c", "130", false},
                       SignalCase{"TerminateOnAnUnknownTerminal", "kolva-no-such-terminal", false, SIGTERM, nullptr, "143", false},
+                      SignalCase{"HangUpWithTheTerminalTypeEmpty", "", false, SIGHUP, nullptr, "129", false},
                       SignalCase{"InterruptKeyUnderTheProtocol", "xterm-256color", true, SIGINT, "C-c", "130", false},
                       SignalCase{"TerminateUnderTheProtocol", "xterm-256color", true, SIGTERM, nullptr, "143", false}),
     [](const auto& info) { return std::string(info.param.name); });
