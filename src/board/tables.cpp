@@ -195,9 +195,13 @@ int Sign(int x) { return (x > 0) - (x < 0); }
 }  // namespace
 
 bool AcquireBoardTables() {
-    bool ok = Acquire(Direction) & Acquire(Between) & Acquire(RankAttacks) & Acquire(FileAttacks) &
-              Acquire(DiagA1H8Attacks) & Acquire(DiagA8H1Attacks) & Acquire(RankMobility) &
-              Acquire(FileMobility) & Acquire(DiagA1H8Mobility) & Acquire(DiagA8H1Mobility);
+    // Every block is asked for, even after a failure, so that the release below finds them all.
+    const bool acquired[] = {Acquire(Direction),       Acquire(Between),         Acquire(RankAttacks),
+                             Acquire(FileAttacks),     Acquire(DiagA1H8Attacks), Acquire(DiagA8H1Attacks),
+                             Acquire(RankMobility),    Acquire(FileMobility),    Acquire(DiagA1H8Mobility),
+                             Acquire(DiagA8H1Mobility)};
+    bool ok = true;
+    for (bool a : acquired) ok = ok && a;
     if (!ok) ReleaseBoardTables();
     return ok;
 }

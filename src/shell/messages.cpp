@@ -64,7 +64,7 @@ const TextSet TableTexts = {
     {"Invalid enpassant square", "Casilla enpassant invalida", "Ung\x81ltiges en-passant-Feld"},
 },
 // enterPrompts
-{"Press \"Enter\": ", "Oprime \"Enter\": ", "Dr\x81" "cken Sie \"Enter\": "},
+{"Press \"Enter\": ", "Oprime \"Enter\": ", ("Dr\x81" "cken Sie \"Enter\": ")},
 // helpIntro
 {
     {"Enter moves in algebraic notation, ie e4, Nf3, O-O", "Kolva understands the following commands:"},
