@@ -145,4 +145,24 @@ inline std::vector<Move> LegalMoves(int ply) {
     return out;
 }
 
+// The quiet checks among the legal moves: the non-capturing, non-promoting, non-castling moves
+// after which the opponent is in check, marked as discovered (a checker other than the moved man
+// remains when it is taken off again) or direct.
+inline std::vector<Move> QuietChecks(const std::vector<Move>& legal) {
+    std::vector<Move> out;
+    const Board b = CurrentBoard();
+    const int us = pos.sideToMove;
+    for (Move m : legal) {
+        if (MoveCaptured(m) || MoveKind(m) == Promotion || MoveKind(m) == CastleKingSide ||
+            MoveKind(m) == CastleQueenSide)
+            continue;
+        Board after = Played(b, m);
+        const Square king = KingOf(after, Opponent(us));
+        if (!Attacked(after, king, us)) continue;
+        after[MoveTo(m)] = 0;
+        out.push_back(m | (Attacked(after, king, us) ? DiscoveredCheckFlags : GivesCheckFlag));
+    }
+    return out;
+}
+
 }  // namespace reference

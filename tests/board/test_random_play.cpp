@@ -69,19 +69,7 @@ void ExpectPinsMatchBruteForce() {
 // Quiet checks: exactly the legal quiet, non-promoting, non-castling moves after which the
 // opponent is in check; discovered ones (a checker other than the moved man) first.
 void ExpectQuietChecksMatch(const std::vector<Move>& legal, int ply) {
-    std::vector<Move> expected;
-    const Board b = reference::CurrentBoard();
-    for (Move m : legal) {
-        if (MoveCaptured(m) || MoveKind(m) == Promotion || MoveKind(m) == CastleKingSide ||
-            MoveKind(m) == CastleQueenSide)
-            continue;
-        Board after = reference::Played(b, m);
-        const int them = Opponent(pos.sideToMove);
-        const Square king = reference::KingOf(after, them);
-        if (!Attacked(after, king, pos.sideToMove)) continue;
-        after[MoveTo(m)] = 0;   // without the moved man, a remaining check is a discovered one
-        expected.push_back(m | (Attacked(after, king, pos.sideToMove) ? DiscoveredCheckFlags : GivesCheckFlag));
-    }
+    const std::vector<Move> expected = reference::QuietChecks(legal);
     const std::vector<Move> got = Generated(GenerateQuietChecks, ply);
     ASSERT_EQ(Sorted(got), Sorted(expected)) << "got " << CoordList(got);
     bool direct = false;
