@@ -19,6 +19,7 @@
 #include "search/records.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "settings_fixture.h"
 #include "shell/output.h"
 #include "shell/timecontrol.h"
 
@@ -34,7 +35,8 @@ inline void EnsureSearchTables() {
     ready = true;
 }
 
-class SearchTest : public ::testing::Test {
+// Every search test starts from the same settings and table and leaves them as it found them.
+class SearchTest : public SettingsTest {
 protected:
     void SetUp() override {
         EnsureSearchTables();
@@ -42,10 +44,9 @@ protected:
             hashMegabytes = 16;
             ASSERT_EQ(0, AllocateTT());
         }
+        SettingsTest::SetUp();   // the search settings stay the program's own
         PostMode = PostOff;
         XboardMode = 1;
-        quiescenceCheckDepth = 0;
-        nullMoveDepth = 72;
         SetDepthLimit(TimeControl, 0);
     }
     static void Setup(const std::string& fen) {

@@ -19,10 +19,7 @@ protected:
         testing::internal::CaptureStdout();
         SearchToDepth(depth);
         std::fflush(stdout);
-        std::string out = testing::internal::GetCapturedStdout();
-        PostMode = PostOff;
-        XboardMode = 1;
-        return out;
+        return testing::internal::GetCapturedStdout();
     }
 };
 
@@ -68,18 +65,19 @@ TEST_F(ThinkTest, SearchesAreRepeatableAndLeaveThePositionAsItWas) {
 
 TEST_F(ThinkTest, QuiescenceChecksAndNullMoveDepthChangeTheTree) {
     const Signature& s = Signatures[1];
-    quiescenceCheckDepth = 2;
-    const std::string withChecks = Search(s.fen, s.depth);
-    const int checkNodes = nodeCount;
-    quiescenceCheckDepth = 0;
-    nullMoveDepth = 0;   // every null move reduces by three plies
-    const std::string deepNull = Search(s.fen, s.depth);
-    const int nullNodes = nodeCount;
-    nullMoveDepth = 72;
-    EXPECT_NE(s.nodes, checkNodes);
-    EXPECT_NE(s.nodes, nullNodes);
-    EXPECT_NE(0u, RootMove(withChecks));
-    EXPECT_NE(0u, RootMove(deepNull));
+    // One setting changed at a time; nullMoveDepth 0: every null move reduces by three plies.
+    const struct {
+        int* setting;
+        int value;
+    } changes[] = {{&quiescenceCheckDepth, 2}, {&nullMoveDepth, 0}};
+    for (const auto& c : changes) {
+        const int before = *c.setting;
+        *c.setting = c.value;
+        const std::string move = Search(s.fen, s.depth);
+        *c.setting = before;
+        EXPECT_NE(s.nodes, nodeCount) << c.value;
+        EXPECT_NE(0u, RootMove(move)) << c.value;
+    }
     EXPECT_TRUE(PositionIsConsistent());
 }
 
@@ -263,8 +261,6 @@ TEST_F(ThinkTest, ConsolePrincipalVariationWrapsAfterEightMoves) {
     PrintThinking(MateScore - 4, 0);
     std::fflush(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
-    PostMode = PostOff;
-    XboardMode = 1;
     const std::string moves = " Nf6   Ng1   Ng8   Nc3   Nc6   Nb1   Nb8   Nf3  \n" + std::string(22, ' ') + " Nf6   Ng1  ";
     EXPECT_EQ("\n 5    -42  123k Nf3!  " + moves + "\n 5     M3  123k Nf3   " + moves, out);
 }
@@ -275,7 +271,7 @@ TEST_F(ThinkTest, LogsEachSearch) {
     ASSERT_NE(nullptr, log);
     LogFile = log;
     const Move best = (SetFixedDepth(TimeControl, 5), Think());
-    LogFile = nullptr;
+    LogFile = nullptr;   // before the file closes
     std::rewind(log);
     std::string text;
     char buffer[256];
@@ -349,9 +345,6 @@ TEST_F(ThinkTest, SearchesWithoutATable) {
     }
     Search(Signatures[1].fen, 7);
     EXPECT_GT(nodeCount, Signatures[1].nodes);   // no hash moves: more work for the same depth
-    ReleaseTT();
-    hashMegabytes = 16;
-    ASSERT_EQ(0, AllocateTT());
 }
 
 }  // namespace

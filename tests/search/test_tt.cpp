@@ -3,6 +3,7 @@
 #include "board/position.h"
 #include "eval/pawnhash.h"
 #include "search/tt.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -11,14 +12,14 @@ constexpr uint64_t KeyA = 0x1000000000000010ull, KeyB = 0x2000000000000010ull, K
 constexpr uint64_t KeyElsewhere = 0x1000000000000040ull;
 constexpr Move MoveA = 0x0123456, MoveB = 0x0654321, MoveC = 0x0777777;
 
-class TransTableTest : public ::testing::Test {
+class TransTableTest : public SettingsTest {
 protected:
     void SetUp() override {
+        SettingsTest::SetUp();
         hashMegabytes = 2;
         ASSERT_EQ(0, AllocateTT());
         ASSERT_EQ(2, hashMegabytes);
     }
-    void TearDown() override { ReleaseTT(); }
 
     static void Store(uint64_t key, int depth, Move move, int score = 10, int bound = BoundExact, int ply = 0) {
         pos.hashKey = key;
@@ -200,7 +201,9 @@ const SizeCase SizeCases[] = {
     {2, 2, 131072},    {3, 2, 131072},    {1, 0, 0},         {0, 0, 0},
 };
 
-TEST(TransTableSize, LargestPowerOfTwoNotAboveTheRequest) {
+class TransTableSize : public SettingsTest {};
+
+TEST_F(TransTableSize, LargestPowerOfTwoNotAboveTheRequest) {
     for (const SizeCase& c : SizeCases) {
         hashMegabytes = c.requested;
         ASSERT_EQ(0, AllocateTT());
@@ -212,7 +215,7 @@ TEST(TransTableSize, LargestPowerOfTwoNotAboveTheRequest) {
     }
 }
 
-TEST(TransTableSize, WithoutATableProbesMissAndStoresAreDropped) {
+TEST_F(TransTableSize, WithoutATableProbesMissAndStoresAreDropped) {
     hashMegabytes = 1;
     ASSERT_EQ(0, AllocateTT());
     ASSERT_EQ(nullptr, TTBucket(KeyA));

@@ -1,0 +1,41 @@
+// The engine's settings as a test found them, put back when it ends, however it ends: a test
+// may change any of them, and a failed assertion midway leaks nothing into the next test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "search/options.h"
+#include "search/tt.h"
+#include "shell/output.h"
+#include "shell/timecontrol.h"
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        post = PostMode, xboard = XboardMode, checkDepth = quiescenceCheckDepth, nullDepth = nullMoveDepth;
+        hash = hashMegabytes, entries = TTEntryCount();
+        log = LogFile;
+        clock = TimeControl;
+        saved = true;
+    }
+    void TearDown() override {
+        if (!saved) return;   // a set-up that failed before taking them
+        PostMode = post, XboardMode = xboard, quiescenceCheckDepth = checkDepth, nullMoveDepth = nullDepth;
+        LogFile = log;
+        TimeControl = clock;
+        if (hashMegabytes == hash && TTEntryCount() == entries) return;
+        ReleaseTT();   // the table as it was: its size, or none
+        hashMegabytes = hash;
+        if (entries) {
+            EXPECT_EQ(0, AllocateTT());
+        }
+    }
+
+private:
+    int post = 0, xboard = 0, checkDepth = 0, nullDepth = 0, hash = 0;
+    uint64_t entries = 0;
+    FILE* log = nullptr;
+    TimeControlRecord clock{};
+    bool saved = false;
+};
