@@ -29,17 +29,18 @@ protected:
         InitPawnSideInfo();
         InitEvalTables();
     }
+    static void TearDownTestSuite() { ReleaseBoardTables(); }
+    // The settings the loop may change are put back as the test found them.
     void SetUp() override {
         savedTime_ = TimeControl;
+        savedXboard_ = XboardMode, savedPost_ = PostMode, savedStyle_ = StyleWeight;
         XboardMode = 1;
         SetLanguage(1);
         ASSERT_EQ(SetupFromFEN(InitialFen), 1);
     }
     void TearDown() override {
         TimeControl = savedTime_;
-        XboardMode = 0;
-        PostMode = PostOff;
-        StyleWeight = 64;
+        XboardMode = savedXboard_, PostMode = savedPost_, StyleWeight = savedStyle_;
     }
     // Runs the loop on the lines (a "quit" is added) and returns what it wrote.
     static std::string Run(const std::string& lines) {
@@ -56,6 +57,7 @@ protected:
 
 private:
     TimeControlRecord savedTime_;
+    int savedXboard_ = 0, savedPost_ = 0, savedStyle_ = 0;
 };
 
 TEST_F(CommandLoopTest, StyleWeights) {
