@@ -1,7 +1,7 @@
 // The engine's move in the game position, for every protocol: the book's when it has one, else
 // the search's, and never anything but a legal move of the root list.
 #pragma once
-#include "../board/types.h"
+#include "board/types.h"
 
 // The root-list entry of the move, with its check and mate bits; 0 when the move is not legal.
 Move RootEntry(Move m);

@@ -75,7 +75,7 @@ TEST(EvalCache, ForgetsScoresWhenWeightsOrValuesChange) {
     const int conservative = Cached(-Wide, Wide).score;
     EXPECT_NE(conservative, normal);
     EXPECT_EQ(conservative, Fresh(-Wide, Wide).score);
-    engineSide ^= 8;
+    engineSide = Opponent(engineSide);
     EXPECT_EQ(Cached(-Wide, Wide).score, Fresh(-Wide, Wide).score);
     StyleWeight = savedStyle;
     engineSide = savedSide;
