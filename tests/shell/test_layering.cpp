@@ -1,5 +1,6 @@
 // The layers' includes: board, eval, search and book include only their own layer and the ones
-// below it, and of the shell only shell/output.h and shell/timecontrol.h.
+// below it, and of the shell only shell/output.h and shell/timecontrol.h; and every include
+// across directories names the path from src/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +56,20 @@ TEST(Layering, LowerLayersReachTheShellOnlyForPrintingAndTheClock) {
         }
     }
     EXPECT_GT(files, 40);   // the walk found the sources
+}
+
+TEST(Layering, IncludesAcrossDirectoriesNameThePathFromSrc) {
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(KOLVA_SOURCE_DIR) / "src")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".h" && ext != ".cpp") continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            EXPECT_EQ(std::string::npos, line.find("#include \"../")) << entry.path().string() << ": " << line;
+    }
+    EXPECT_GT(files, 60);   // the walk found the sources
 }
 
 }  // namespace
