@@ -377,6 +377,67 @@ TEST(XboardCommands, TakeNeedsTwoPlies) {
     EXPECT_EQ(XboardAnswers(r), "Insufficient history\nInsufficient history\n");
 }
 
+// xboard's take-backs. The position they leave is compared with the one reached directly by a
+// search to a fixed depth from each: no search ran before it in either program, so the two
+// searches begin from the same empty tables and count the same nodes only if the positions
+// (and their histories) agree. A minute a move lets only the depth end the search, however slow
+// the build.
+std::string SearchWithoutTimes(const std::vector<std::string>& lines) {
+    std::vector<std::string> all = lines;
+    for (const char* line : {"st 60", "sd 5", "post", "go", "quit"}) all.push_back(line);
+    e2e::Result r = e2e::Run(Xboard(all));
+    EXPECT_EQ(r.status, 0);
+    // The third field of a thinking line is the time, which differs from run to run.
+    return std::regex_replace(XboardAnswers(r), std::regex("^([0-9]+ -?[0-9]+) [0-9]+ ", std::regex::multiline),
+                              "$1 _ ");
+}
+
+TEST(XboardCommands, TakeBacksLeaveThePositionAsIfPlayedDirectly) {
+    const struct {
+        std::vector<std::string> takenBack, direct;
+    } cases[] = {
+        {{"force", "e2e4", "e7e5", "undo", "c7c5"}, {"force", "e2e4", "c7c5"}},
+        {{"force", "e2e4", "e7e5", "g1f3", "undo", "undo", "undo", "d2d4"}, {"force", "d2d4"}},
+        {{"force", "e2e4", "e7e5", "g1f3", "b8c6", "remove", "d2d4", "e5d4"}, {"force", "e2e4", "e7e5", "d2d4", "e5d4"}},
+        {{"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "force", "e1g1", "e8c8", "remove", "a1b1"},
+         {"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "force", "a1b1"}},
+    };
+    for (const auto& c : cases) {
+        const std::string taken = SearchWithoutTimes(c.takenBack), direct = SearchWithoutTimes(c.direct);
+        EXPECT_EQ(taken, direct) << c.takenBack.back();
+        EXPECT_TRUE(std::regex_search(taken, std::regex("\n5 -?[0-9]+ _ [0-9]+ "))) << taken;
+        EXPECT_EQ(std::string::npos, taken.find("Error")) << taken;
+    }
+}
+
+// "remove" in a game takes back the engine's move and the one before, and the engine waits.
+TEST(XboardCommands, RemoveInAGameThenAnotherMove) {
+    e2e::Result r = e2e::Run(Xboard({"new", "sd 2", "nopost", "e2e4", "remove", "ping 1", "d2d4", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("move ([a-h]7[a-h][56]|[bg]8[a-h]6)\n"
+                                                              "pong 1\nmove ([a-h]7[a-h][56]|[bg]8[a-h]6)\n")))
+        << XboardAnswers(r);
+}
+
+TEST(XboardCommands, TakeBacksWithoutHistoryAndRejectedFeatures) {
+    e2e::Result r = e2e::Run(Xboard({"rejected sigterm", "rejected reuse", "accepted ping", "undo", "remove",
+                                     "force", "e2e4", "remove", "undo", "undo", "ping 1", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(XboardAnswers(r), "Error (insufficient history): undo\n"
+                                "Error (insufficient history): remove\n"
+                                "Error (insufficient history): remove\n"
+                                "Error (insufficient history): undo\n"
+                                "pong 1\n");
+}
+
+// The console keeps "take"; the xboard words are no commands there.
+TEST(ConsoleCommands, UndoRemoveAndRejectedAreNoCommands) {
+    e2e::Result r = e2e::Run(Console(1, {"force", "e4", "undo", "remove", "rejected x", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(HasPiecesInOrder(r.out, {"\nInvalid - redo: \n1 . . . ", "\nInvalid - redo: \n1 . . . ",
+                                         "\nInvalid - redo: \n1 . . . "}));
+}
+
 // Lines of random bytes and random arguments to every command that does not make the engine
 // think: the answers keep their forms and the program ends normally.
 std::vector<std::string> RandomLines(uint32_t seed, int count) {
