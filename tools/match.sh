@@ -7,10 +7,9 @@
 #   tools/match.sh [-u] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir]
 #   tools/match.sh -r -o dir      (only report on the games already played into dir)
 #
-# In xboard mode give the base time in whole minutes: kolva reads the minutes of "level" as a
-# whole number, so a base such as 0:30 would leave it at its default of 2 seconds a move. Under
-# polyglot the interface's clock comes with each "go" in milliseconds, so 0:10 works there. -d
-# limits both engines to a search depth (xboard's "sd"), for quick games.
+# The base time is minutes or minutes:seconds (-t 0:15), the increment seconds with a fraction
+# if need be (-i 0.1), as xboard's -tc and -inc take them. -d limits both engines to a search
+# depth (xboard's "sd"), for quick games.
 #
 # Exit status: 0 when every game ended normally for kolva (whatever the result), 1 when kolva
 # forfeited on time, played or was charged with an illegal move, crashed or answered a command

@@ -14,7 +14,7 @@
 #include "shell/settings.h"
 
 TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, DefaultSecondsPerMove, 0, 0,
-                                 NoDepthLimit, 0, 0, 0, 0, 0, 0};
+                                 NoDepthLimit, 0, 0, 0, 0, 0, 0, 0, 0};
 int FirstClockEvent = NoClockEvent;
 
 namespace {
@@ -31,9 +31,13 @@ int32_t Since(int32_t stamp, int32_t now) { return int32_t(uint32_t(now) - uint3
 
 // One whole number as scanf's "%d" reads it: blanks, an optional sign, digits. Values beyond
 // the 32-bit range saturate instead of wrapping. False when no number is there.
-bool ReadWholeNumber(const char*& text, int32_t& value) {
-    const char* p = text;
+const char* SkipSpace(const char* p) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    return p;
+}
+
+bool ReadWholeNumber(const char*& text, int32_t& value) {
+    const char* p = SkipSpace(text);
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     if (*p < '0' || *p > '9') return false;
@@ -41,6 +45,36 @@ bool ReadWholeNumber(const char*& text, int32_t& value) {
     for (; *p >= '0' && *p <= '9'; ++p) v = std::min<int64_t>(v * 10 + (*p - '0'), INT32_MAX);
     value = int32_t(negative ? -v : v);
     text = p;
+    return true;
+}
+
+// A base time: whole minutes, or minutes:seconds (the seconds any whole number). A negative
+// base reads as 0; the minutes saturate where the clock ends, as they always did.
+bool ReadBaseSeconds(const char*& text, int64_t& seconds) {
+    int32_t minutes = 0, extra = 0;
+    if (!ReadWholeNumber(text, minutes)) return false;
+    if (text[0] == ':' && text[1] >= '0' && text[1] <= '9') {
+        ++text;
+        ReadWholeNumber(text, extra);
+    }
+    seconds = minutes < 0 ? 0 : int64_t(std::min(minutes, MaxMinutes)) * 60 + extra;
+    return true;
+}
+
+// An increment in seconds with an optional fraction, kept to the millisecond: digits beyond
+// the third are dropped, so a fraction rounds down. A negative increment reads as 0.
+bool ReadIncrementMs(const char*& text, int64_t& ms) {
+    const bool negative = *SkipSpace(text) == '-';
+    int32_t seconds = 0;
+    if (!ReadWholeNumber(text, seconds)) return false;
+    int64_t fraction = 0;
+    if (text[0] == '.' && text[1] >= '0' && text[1] <= '9') {
+        int digits = 0;
+        for (++text; *text >= '0' && *text <= '9'; ++text, ++digits)
+            if (digits < 3) fraction = fraction * 10 + (*text - '0');
+        for (; digits < 3; ++digits) fraction *= 10;
+    }
+    ms = negative ? 0 : int64_t(seconds) * 1000 + fraction;
     return true;
 }
 
@@ -73,7 +107,7 @@ void ClockEvent(TimeControlRecord& tc, int event, int startClock) {
     int32_t& time = chargeOpponent ? tc.opponentTime : tc.engineTime;
     int32_t stamp = chargeOpponent ? tc.opponentStamp : tc.engineStamp;
     if (tc.runningClock != NoClockRunning)
-        time = ClampMs(int64_t(time) - Since(stamp, now) + int64_t(tc.incrementSeconds) * 1000);
+        time = ClampMs(int64_t(time) - Since(stamp, now) + tc.incrementMs);
     else
         FirstClockEvent = event;
     tc.opponentStamp = tc.engineStamp = now;
@@ -90,7 +124,7 @@ void ClockEvent(TimeControlRecord& tc, int event, int startClock) {
 
 // Soft and hard limits for a mode with a clock, from the time that remains.
 void ClockLimits(const TimeControlRecord& tc, int64_t remain, int64_t& soft, int64_t& hard) {
-    int64_t perMove = int64_t(tc.secondsPerMove) * 1000, increment = int64_t(tc.incrementSeconds) * 1000;
+    const int64_t perMove = tc.perMoveMs, increment = tc.incrementMs;
     if (tc.mode == IncrementMode) {
         soft = std::min(remain / 10, perMove) + increment;
         hard = std::min(remain / 2, 3 * soft);
@@ -123,37 +157,40 @@ int32_t NowMs() {
 int32_t Elapsed(const TimeControlRecord& tc) { return Since(tc.searchStart, NowMs()); }
 
 void SetLevel(TimeControlRecord& tc, const char* text) {
-    // A field the text does not supply keeps its old value; the old base time is kept in
-    // minutes, as it was given.
-    int32_t fields[3] = {tc.movesPerPeriod, tc.periodSeconds / 60, tc.incrementSeconds};
-    for (int32_t& field : fields)
-        if (!ReadWholeNumber(text, field)) break;
-    int32_t minutes = Clamp(fields[1], 0, MaxMinutes);
-    int32_t increment = Clamp(fields[2], 0, MaxSeconds);
-    if (minutes == 0 && increment == 0) {
-        tc.movesPerPeriod = std::max(fields[0], 0);
-        tc.incrementSeconds = 0;
+    // A field the text does not supply keeps its old value.
+    int32_t moves = tc.movesPerPeriod;
+    int64_t baseSeconds = tc.periodSeconds, incrementMs = tc.incrementMs;
+    if (ReadWholeNumber(text, moves) && ReadBaseSeconds(text, baseSeconds)) ReadIncrementMs(text, incrementMs);
+    if (baseSeconds <= 0 && incrementMs <= 0) {
+        tc.movesPerPeriod = std::max(moves, 0);
+        tc.incrementSeconds = tc.incrementMs = 0;
         tc.mode = AverageTimeMode;
         tc.secondsPerMove = DefaultSecondsPerMove;
         tc.periodSeconds = 0;
         return;
     }
-    StartClockedGame(tc, fields[0], int64_t(minutes) * 60000, int64_t(increment) * 1000);
+    StartClockedGame(tc, moves, std::min<int64_t>(baseSeconds, MaxSeconds) * 1000, incrementMs);
 }
 
 void StartClockedGame(TimeControlRecord& tc, int32_t movesPerPeriod, int64_t baseMs, int64_t incrementMs) {
     tc.movesPerPeriod = std::max(movesPerPeriod, 0);
-    tc.incrementSeconds = Clamp(incrementMs / 1000, 0, MaxSeconds);
+    tc.incrementMs = Clamp(incrementMs, 0, MaxClockMs);
+    tc.incrementSeconds = tc.incrementMs / 1000;
     tc.runningClock = NoClockRunning;
-    tc.periodSeconds = Clamp(baseMs / 1000, 0, MaxSeconds);
+    const int32_t base = Clamp(baseMs, 0, MaxClockMs);
+    tc.periodSeconds = base / 1000;
+    // A base without a period is spread as if over 60 moves.
+    const int32_t spread = tc.movesPerPeriod < 1 ? 60 : tc.movesPerPeriod;
     if (tc.movesPerPeriod < 1) {
         tc.mode = IncrementMode;
-        tc.secondsPerMove = tc.periodSeconds / 60;
     } else {
         tc.mode = PeriodMode;
         tc.movesLeft = tc.movesPerPeriod;
-        tc.secondsPerMove = tc.periodSeconds / tc.movesPerPeriod;
     }
+    tc.secondsPerMove = tc.periodSeconds / spread;
+    // Whole minutes give whole seconds a move, as they always have; a shorter or odder base is
+    // short enough that the fraction of a second matters.
+    tc.perMoveMs = base % 60000 == 0 ? tc.secondsPerMove * 1000 : base / spread;
     tc.engineTime = tc.opponentTime = tc.periodSeconds * 1000;
 }
 

@@ -16,6 +16,8 @@ struct TimeControlRecord {
     int32_t infinite;         // 1: no time or depth limit but the ply limit; only input stops the search
     int32_t moveTimeMs;       // exact time per move in mode 3
     int32_t nodeLimit;        // when above 0, the clock test also stops the search at this many nodes
+    int32_t incrementMs;      // the increment to the millisecond; incrementSeconds is its whole seconds
+    int32_t perMoveMs;        // nominal time per move of modes 4 and 5, ms (see StartClockedGame)
 };
 
 // Values of `mode` and `runningClock`.
@@ -36,6 +38,8 @@ extern int FirstClockEvent;
 
 int32_t NowMs();
 int32_t Elapsed(const TimeControlRecord& tc);
+// "level MOVES BASE INCREMENT": BASE in minutes or minutes:seconds, INCREMENT in seconds with
+// a fraction read to the millisecond.
 void SetLevel(TimeControlRecord& tc, const char* text);
 void SetTime(TimeControlRecord& tc, const char* text);
 void SetOpponentTime(TimeControlRecord& tc, const char* text);
@@ -46,6 +50,8 @@ void SetDepthLimit(TimeControlRecord& tc, int depth);
 void SetFixedDepth(TimeControlRecord& tc, int depth);
 // A game on the clock: the whole game (movesPerPeriod below 1, mode 4) or periods of that many
 // moves (mode 5), with the base time of a period and the increment per move. "level" ends here.
+// The increment is kept to the millisecond; the nominal time per move is whole seconds for a base
+// of whole minutes (as it always was) and milliseconds for any other base.
 void StartClockedGame(TimeControlRecord& tc, int32_t movesPerPeriod, int64_t baseMs, int64_t incrementMs);
 // Both clocks as the interface states them just before the engine's search, with the moves left
 // in the period (0: not counted); the engine's clock runs from now. The clock events are not

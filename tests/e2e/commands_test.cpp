@@ -609,6 +609,28 @@ TEST(TimeControlLog, WorkedExamples) {
     EXPECT_TRUE(fits) << remain << " " << allow << " " << abort;
 }
 
+// The lines xboard sends for games of seconds: "-tc 0:10 -inc 0.1" and "-tc 1:30 -inc 2". The
+// millisecond or two the engine's clock has run by the allotment does not move these figures.
+TEST(TimeControlLog, BasesWithSecondsAndFractionalIncrements) {
+    e2e::Result r = e2e::Run(Xboard({"new", "sd 2", "level 0 0:10 0.1", "time 1000", "otim 1000", "go", "force",
+                                     "level 0 1:30 2", "time 9000", "otim 9000", "go", "quit"}),
+                             "log 1\n");
+    EXPECT_EQ(r.status, 0);
+    int remain = 0, allow = 0, abort = 0;
+    size_t from = 0;
+    const struct {
+        int remainAtMost, allow, abort;
+    } expected[] = {{1000, 26, 79}, {9000, 350, 1050}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(ClockLine(r.log, 4, remain, allow, abort, from)) << r.log;
+        EXPECT_LE(remain, e.remainAtMost);
+        EXPECT_GT(remain, e.remainAtMost - 100);
+        EXPECT_EQ(allow, e.allow);
+        EXPECT_EQ(abort, e.abort);
+    }
+    EXPECT_EQ(Count(XboardAnswers(r), "move "), 2u);
+}
+
 // The estimate that a "[time]" or "[otim]" line of the log shows, the n-th such line from 0.
 int Estimate(const std::string& log, const std::string& tag, int n) {
     std::regex line("\\[" + tag + "\\] gui=-?[0-9]+  est=(-?[0-9]+)\n");

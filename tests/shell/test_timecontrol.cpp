@@ -88,6 +88,15 @@ const AllotCase AllotCases[] = {
      "[clock] mv num=12 tm mode=5 remain=20000 allow=400 abort=800"},
     {"share above three nominal", "40 5 0", nullptr, 0, 10, 600000, 5, 21000, 84000,
      "[clock] mv num=12 tm mode=5 remain=60000 allow=2100 abort=8400"},
+    // Bases with seconds: the nominal time a move is kept to the millisecond.
+    {"forty moves in fifteen seconds", "40 0:15 0", nullptr, 0, 0, -1, 5, 375, 1125,
+     "[clock] mv num=12 tm mode=5 remain=1500 allow=37 abort=112"},
+    {"ten seconds plus a tenth", "0 0:10 0.1", nullptr, 0, 0, -1, 4, 266, 798,
+     "[clock] mv num=12 tm mode=4 remain=1000 allow=26 abort=79"},
+    {"a minute and a half plus two", "0 1:30 2", nullptr, 0, 0, -1, 4, 3500, 10500,
+     "[clock] mv num=12 tm mode=4 remain=9000 allow=350 abort=1050"},
+    {"ten seconds plus a tenth, nearly out", "0 0:10 0.1", nullptr, 0, 0, 400, 4, 150, 300,
+     "[clock] mv num=12 tm mode=4 remain=40 allow=15 abort=30"},
 };
 
 TEST(TimeControl, AllotsTheWorkedExamples) {
@@ -138,6 +147,59 @@ TEST(TimeControl, LevelSelectsTheMode) {
     EXPECT_EQ(tc.periodSeconds, 0);
 }
 
+// The fields of the record that "level" fills, for lines of every form.
+TEST(TimeControl, LevelReadsMinutesSecondsAndFractions) {
+    const struct {
+        const char* line;
+        int mode, moves, periodSeconds, secondsPerMove, perMoveMs, incrementSeconds, incrementMs;
+    } cases[] = {
+        {"40 5 0", PeriodMode, 40, 300, 7, 7000, 0, 0},
+        {"0 2 12", IncrementMode, 0, 120, 2, 2000, 12, 12000},
+        {"40 0:15 0", PeriodMode, 40, 15, 0, 375, 0, 0},
+        {"0 0:10 0.1", IncrementMode, 0, 10, 0, 166, 0, 100},
+        {"0 1:30 2", IncrementMode, 0, 90, 1, 1500, 2, 2000},
+        {"0 1:00 2.5", IncrementMode, 0, 60, 1, 1000, 2, 2500},   // 1:00 is one whole minute
+        {"40 2:30 0", PeriodMode, 40, 150, 3, 3750, 0, 0},
+        {"0 0:90 0", IncrementMode, 0, 90, 1, 1500, 0, 0},         // seconds past a minute count
+        {"0 5 0.125", IncrementMode, 0, 300, 5, 5000, 0, 125},
+        {"0 5 0.1239", IncrementMode, 0, 300, 5, 5000, 0, 123},   // beyond the millisecond: down
+        {"0 5 1.", IncrementMode, 0, 300, 5, 5000, 1, 1000},
+        {"0 0 0.5", IncrementMode, 0, 0, 0, 0, 0, 500},
+        {"0 5 -0.5", IncrementMode, 0, 300, 5, 5000, 0, 0},
+        {"0 -1:30 2", IncrementMode, 0, 0, 0, 0, 2, 2000},
+        {"40 0:00 0", AverageTimeMode, 40, 0, 2, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TimeControlRecord tc = Fresh();
+        SetLevel(tc, c.line);
+        EXPECT_EQ(tc.mode, c.mode);
+        EXPECT_EQ(tc.movesPerPeriod, c.moves);
+        EXPECT_EQ(tc.periodSeconds, c.periodSeconds);
+        EXPECT_EQ(tc.secondsPerMove, c.secondsPerMove);
+        if (c.mode != AverageTimeMode) {
+            EXPECT_EQ(tc.perMoveMs, c.perMoveMs);
+            EXPECT_EQ(tc.engineTime, c.periodSeconds * 1000);
+            EXPECT_EQ(tc.opponentTime, c.periodSeconds * 1000);
+        }
+        EXPECT_EQ(tc.incrementSeconds, c.incrementSeconds);
+        EXPECT_EQ(tc.incrementMs, c.incrementMs);
+    }
+}
+
+// A fractional increment is credited to the millisecond at each clock event.
+TEST(TimeControl, FractionalIncrementIsCredited) {
+    TimeControlRecord tc = Fresh();
+    SetLevel(tc, "0 0:10 0.1");
+    EngineTurnBegins(tc);   // starts the engine's clock
+    EngineTurnEnds(tc);     // charges it (a moment) and credits 100 ms
+    EXPECT_LE(tc.engineTime, 10100);
+    EXPECT_GT(tc.engineTime, 10100 - 5000);
+    EngineTurnBegins(tc);   // the opponent's turn ends: 100 ms for it too
+    EXPECT_LE(tc.opponentTime, 10100);
+    EXPECT_GT(tc.opponentTime, 10100 - 5000);
+}
+
 TEST(TimeControl, LevelWithBadArguments) {
     TimeControlRecord tc = Fresh();
     SetLevel(tc, "-5 -3 -1");
@@ -150,15 +212,17 @@ TEST(TimeControl, LevelWithBadArguments) {
     EXPECT_EQ(tc.mode, AverageTimeMode);
     EXPECT_EQ(tc.secondsPerMove, 2);
 
-    // The base time read as 0 minutes, the increment left unread keeps its old value.
+    // A base that stops after its colon is read as whole minutes; the text after it is not read,
+    // so the increment keeps its old value.
     tc = Fresh();
     SetLevel(tc, "0 2 12");
-    SetLevel(tc, "40 0:30 0");
+    SetLevel(tc, "40 1: 0");
     EXPECT_EQ(tc.mode, PeriodMode);
     EXPECT_EQ(tc.movesPerPeriod, 40);
     EXPECT_EQ(tc.incrementSeconds, 12);
-    EXPECT_EQ(tc.periodSeconds, 0);
-    EXPECT_EQ(tc.secondsPerMove, 0);
+    EXPECT_EQ(tc.incrementMs, 12000);
+    EXPECT_EQ(tc.periodSeconds, 60);
+    EXPECT_EQ(tc.secondsPerMove, 1);
 
     // Fields left unread keep their meaning: the old base time stays five minutes.
     tc = Fresh();
