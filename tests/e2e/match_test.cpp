@@ -1,7 +1,9 @@
-// One short game under the real xboard against fairymax, through tools/match.sh, in each of
-// kolva's protocols: xboard, and UCI through polyglot. It fails when kolva forfeits, plays or is
-// charged with an illegal move, crashes or answers with an error; the result itself does not
-// matter. Skipped where xboard, Xvfb, fairymax (or polyglot) is not installed.
+// kolva under the real xboard on a virtual display. One short game against fairymax, through
+// tools/match.sh, in each of kolva's protocols: xboard, and UCI through polyglot. It fails when
+// kolva forfeits, plays or is charged with an illegal move, crashes or answers with an error;
+// the result itself does not matter. And kolva as xboard's analysis engine while two moves are
+// typed on the board, through tools/gui-analysis.sh. Each is skipped where xboard, Xvfb,
+// fairymax, polyglot or xdotool (as it needs) is not installed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,14 +15,15 @@ namespace {
 
 constexpr int MatchSkipped = 77;
 
-// The report of tools/match.sh for one game of 1 minute at depth 3, with its exit status.
-std::string PlayOneGame(const std::string& options, int& status) {
-    char dir[] = "/tmp/kolva-match-test-XXXXXX";
+// The report of a tool of the source tree run on the built kolva with a fresh output directory,
+// with its exit status.
+std::string RunTool(const std::string& tool, const std::string& options, int& status) {
+    char dir[] = "/tmp/kolva-gui-test-XXXXXX";
     if (!mkdtemp(dir)) return "cannot create a directory";
-    const std::string command = std::string(KOLVA_SOURCE_DIR) + "/tools/match.sh " + options + " -n 1 -t 1 -d 3 -k " +
+    const std::string command = std::string(KOLVA_SOURCE_DIR) + "/tools/" + tool + " " + options + " -k " +
                                 KOLVA_BINARY + " -o " + dir + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "cannot start the match";
+    if (!pipe) return "cannot start " + tool;
     std::string report;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe)) report += buffer;
@@ -31,7 +34,7 @@ std::string PlayOneGame(const std::string& options, int& status) {
 
 void ExpectCleanGame(const std::string& options) {
     int status = -1;
-    const std::string report = PlayOneGame(options, status);
+    const std::string report = RunTool("match.sh", options + " -n 1 -t 1 -d 3", status);   // 1 minute, depth 3
     if (status == MatchSkipped) GTEST_SKIP() << report;
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos, report.find("game 1: kolva white")) << report;
@@ -41,5 +44,18 @@ void ExpectCleanGame(const std::string& options) {
 TEST(XboardMatch, OneShortGameAgainstFairymaxEndsCleanly) { ExpectCleanGame(""); }
 
 TEST(UciMatch, OneShortGameThroughPolyglotAgainstFairymaxEndsCleanly) { ExpectCleanGame("-u"); }
+
+// Ten seconds of analysis with 1. e4 e5 typed on the board: every position is answered by
+// thinking lines of its own, the last line is the final position's, and the engine lives until
+// xboard quits it.
+TEST(XboardGui, AnalysisFollowsTwoMovesTypedOnTheBoard) {
+    int status = -1;
+    const std::string report = RunTool("gui-analysis.sh", "-s 10", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("positions analysed: 3 (moves e2e4 e7e5)")) << report;
+    EXPECT_NE(std::string::npos, report.find("engine alive at the end: yes; exit status after quit: 0")) << report;
+    std::printf("%s", report.c_str());   // the figures, for whoever reads the test log
+}
 
 }  // namespace
