@@ -172,6 +172,18 @@ TEST(XboardAnalysis, WaitsWhenTheMateIsSeenThrough) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// "go" during an analysis ends it and the engine plays the side to move, as in a game; "new"
+// during one keeps the engine in force mode, so the move after it is only played.
+TEST(XboardAnalysis, GoEndsItAndPlaysNewKeepsForceMode) {
+    e2e::Result go = e2e::Run("xboard\nprotover 2\nnopost\nanalyze\ngo\nquit\n", "", 120);
+    EXPECT_EQ(0, go.status);
+    EXPECT_TRUE(std::regex_search(go.out, std::regex("feature done=1\nmove [a-h]2[a-h][34]\n$|feature done=1\nmove [bg]1[a-h]3\n$")))
+        << e2e::Visible(go.out);
+    e2e::Result fresh = e2e::Run("xboard\nprotover 2\nnopost\nanalyze\nnew\nexit\ne2e4\nping 1\nquit\n", "", 120);
+    EXPECT_EQ(0, fresh.status);
+    EXPECT_TRUE(std::regex_search(fresh.out, std::regex("feature done=1\npong 1\n$"))) << e2e::Visible(fresh.out);
+}
+
 // The end of input is noticed by the running analysis too, and ends the process as always.
 TEST(XboardAnalysis, EndOfInputEndsIt) {
     e2e::Result r = e2e::Run("xboard\nprotover 2\npost\nanalyze\nping 1\n", "log 1\n", 120);
