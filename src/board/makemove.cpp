@@ -33,6 +33,61 @@ inline bool MayChangeRights(int piece, int captured) {
 
 }  // namespace
 
+namespace {
+
+// Castling, en passant and promotion, kept out of the path of the common moves.
+[[gnu::noinline]] void MakeRareKind(Move move, int ply, int us) {
+    const Square from = MoveFrom(move), to = MoveTo(move);
+    const int captured = MoveCaptured(move), piece = MovePiece(move);
+    switch (MoveKind(move)) {
+        case CastleKingSide:
+            MoveMan(us + Rook, from + 3, from + 1);
+            MoveMan(piece, from, to);
+            pos.fiftyCount[ply + 1] = 0;
+            break;
+        case CastleQueenSide:
+            MoveMan(us + Rook, from - 4, from - 1);
+            MoveMan(piece, from, to);
+            pos.fiftyCount[ply + 1] = 0;
+            break;
+        case EnPassant:
+            RemovePiece(captured, SquareBehind(to, us));
+            MoveMan(piece, from, to);
+            break;
+        default:   // promotion
+            RemovePiece(piece, from);
+            if (captured) RemovePiece(captured, to);
+            AddPiece(us + MovePromotion(move), to);
+            break;
+    }
+}
+
+[[gnu::noinline]] void UnmakeRareKind(Move move, int us) {
+    const Square from = MoveFrom(move), to = MoveTo(move);
+    const int captured = MoveCaptured(move), piece = MovePiece(move);
+    switch (MoveKind(move)) {
+        case CastleKingSide:
+            MoveMan(us + Rook, from + 1, from + 3);
+            MoveMan(piece, to, from);
+            break;
+        case CastleQueenSide:
+            MoveMan(us + Rook, from - 1, from - 4);
+            MoveMan(piece, to, from);
+            break;
+        case EnPassant:
+            MoveMan(piece, to, from);
+            AddPiece(captured, SquareBehind(to, us));
+            break;
+        default:   // promotion
+            RemovePiece(us + MovePromotion(move), to);
+            if (captured) AddPiece(captured, to);
+            AddPiece(piece, from);
+            break;
+    }
+}
+
+}  // namespace
+
 void MakeMove(Move move, int ply) {
     const Square from = MoveFrom(move), to = MoveTo(move);
     const int captured = MoveCaptured(move), kind = MoveKind(move);
@@ -40,9 +95,10 @@ void MakeMove(Move move, int ply) {
     const int us = pos.sideToMove;
     const int rights = pos.castleRights[ply];
 
-    pos.hashKey ^= CastleEpKey[pos.epSquare[ply]];
+    pos.hashKey ^= CastleEpKey[pos.epSquare[ply]] ^ SideKey();
     pos.epSquare[ply + 1] = 0;
     pos.fiftyCount[ply + 1] = (captured || TypeOf(piece) == Pawn) ? 0 : pos.fiftyCount[ply] + 1;
+    pos.sideToMove = Opponent(us);
 
     if (MayChangeRights(piece, captured)) {
         if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = to;
@@ -53,43 +109,27 @@ void MakeMove(Move move, int ply) {
         pos.castleRights[ply + 1] = rights;
     }
 
-    switch (kind) {
-        case NormalMove:
-            if (captured) RemovePiece(captured, to);
-            break;
-        case DoubleStep: {
-            const Square e = SquareBehind(to, us);
-            const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
-                                       pos.pieceBB[Opponent(us) + Pawn];
-            if (capturers) {
-                pos.hashKey ^= CastleEpKey[e];
-                pos.epSquare[ply + 1] = e;
-            }
-            break;
+    if (kind == NormalMove) {
+        if (captured) {
+            // The mover takes the captured man's place: to stays occupied.
+            ToggleManBitboards(captured, to);
+            UncountMan(captured, to);
+            MoveMan<FromOnly>(piece, from, to);
+        } else {
+            MoveMan(piece, from, to);
         }
-        case CastleKingSide:
-            MoveMan(us + Rook, from + 3, from + 1);
-            pos.fiftyCount[ply + 1] = 0;
-            break;
-        case CastleQueenSide:
-            MoveMan(us + Rook, from - 4, from - 1);
-            pos.fiftyCount[ply + 1] = 0;
-            break;
-        case EnPassant:
-            RemovePiece(captured, SquareBehind(to, us));
-            break;
-        case Promotion:
-            RemovePiece(piece, from);
-            if (captured) RemovePiece(captured, to);
-            AddPiece(us + MovePromotion(move), to);
-            pos.hashKey ^= SideKey();
-            pos.sideToMove = Opponent(us);
-            assert(PositionIsConsistent(ply + 1));
-            return;
+    } else if (kind == DoubleStep) {
+        const Square e = SquareBehind(to, us);
+        const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
+                                   pos.pieceBB[Opponent(us) + Pawn];
+        if (capturers) {
+            pos.hashKey ^= CastleEpKey[e];
+            pos.epSquare[ply + 1] = e;
+        }
+        MoveMan(piece, from, to);
+    } else {
+        MakeRareKind(move, ply, us);
     }
-    MoveMan(piece, from, to);
-    pos.hashKey ^= SideKey();
-    pos.sideToMove = Opponent(us);
     assert(PositionIsConsistent(ply + 1));
 }
 
@@ -105,27 +145,16 @@ void UnmakeMove(Move move, int ply) {
         pos.hashKey ^= CastleEpKey[pos.castleRights[ply]] ^ CastleEpKey[pos.castleRights[ply + 1]];
     }
 
-    switch (kind) {
-        case CastleKingSide:
-            MoveMan(us + Rook, from + 1, from + 3);
-            break;
-        case CastleQueenSide:
-            MoveMan(us + Rook, from - 1, from - 4);
-            break;
-        case EnPassant:
-            MoveMan(piece, to, from);
-            AddPiece(captured, SquareBehind(to, us));
-            assert(PositionIsConsistent(ply));
-            return;
-        case Promotion:
-            RemovePiece(us + MovePromotion(move), to);
-            if (captured) AddPiece(captured, to);
-            AddPiece(piece, from);
-            assert(PositionIsConsistent(ply));
-            return;
+    if (kind != NormalMove && kind != DoubleStep) {
+        UnmakeRareKind(move, us);
+    } else if (captured) {
+        MoveMan<ToOnly>(piece, to, from);   // the captured man comes back to `to`
+        pos.board[to] = captured;
+        ToggleManBitboards(captured, to);
+        CountMan(captured, to);
+    } else {
+        MoveMan(piece, to, from);
     }
-    MoveMan(piece, to, from);
-    if (captured) AddPiece(captured, to);
     assert(PositionIsConsistent(ply));
 }
 

@@ -12,9 +12,13 @@ void MakeNullMove(int ply);
 // The exact inverse of MakeNullMove with the same argument.
 void UnmakeNullMove(int ply);
 
-// Moves a man between two squares in every representation (board, bitboards, rotated
-// occupancies, keys); counters do not change.
-inline void MoveMan(int code, Square from, Square to) {
+// Which squares' occupancy a man's move changes: both, or only one when the other square stays
+// occupied because a captured man leaves it or comes back to it.
+constexpr int FromAndTo = 3, FromOnly = 1, ToOnly = 2;
+
+// Moves a man between two squares in every representation (board, bitboards, keys, and the
+// rotated occupancies of the squares whose occupancy changes); counters do not change.
+template <int Changes = FromAndTo> inline void MoveMan(int code, Square from, Square to) {
     const Bitboard fromTo = SquareBit[from] | SquareBit[to];
     pos.board[from] = 0;
     pos.board[to] = code;
@@ -22,8 +26,8 @@ inline void MoveMan(int code, Square from, Square to) {
     pos.pieceBB[ColourOf(code)] ^= fromTo;
     if (IsDiagonalSlider(code)) pos.pieceBB[DiagonalSlot] ^= fromTo;
     if (IsOrthogonalSlider(code)) pos.pieceBB[OrthogonalSlot] ^= fromTo;
-    ToggleRotated(from);
-    ToggleRotated(to);
+    if (Changes & FromOnly) ToggleRotated(from);
+    if (Changes & ToOnly) ToggleRotated(to);
     const uint64_t keys = ZobristKeys[code][from] ^ ZobristKeys[code][to];
     pos.hashKey ^= keys;
     if (TypeOf(code) == Pawn) pos.pawnKey ^= keys;

@@ -77,24 +77,27 @@ inline void ToggleRotated(Square s) {
     pos.occDiagA8H1 ^= DiagA8H1Bit[s];
 }
 
-// Toggles a man of the given code on a square in every bitboard and key; the board array and
-// the counters are left to the caller. A king is not a slider and its code never reaches the
-// slider slots; pawns alone enter pawnKey.
-inline void ToggleMan(int code, Square s) {
+// Toggles a man of the given code on a square in the piece bitboards and keys, not in the
+// rotated occupancies; the board array and the counters are left to the caller. A king is not a
+// slider and its code never reaches the slider slots; pawns alone enter pawnKey.
+inline void ToggleManBitboards(int code, Square s) {
     const Bitboard bit = SquareBit[s];
     pos.pieceBB[code] ^= bit;
     pos.pieceBB[ColourOf(code)] ^= bit;
-    ToggleRotated(s);
     pos.hashKey ^= ZobristKeys[code][s];
     if (TypeOf(code) == Pawn) pos.pawnKey ^= ZobristKeys[code][s];
     if (IsDiagonalSlider(code)) pos.pieceBB[DiagonalSlot] ^= bit;
     if (IsOrthogonalSlider(code)) pos.pieceBB[OrthogonalSlot] ^= bit;
 }
 
-// Places a man on an empty square, updating every representation.
-inline void AddPiece(int code, Square s) {
-    pos.board[s] = code;
-    ToggleMan(code, s);
+// The same in every bitboard, the rotated occupancies included.
+inline void ToggleMan(int code, Square s) {
+    ToggleManBitboards(code, s);
+    ToggleRotated(s);
+}
+
+// The counters and sums a man adds to while it stands on s.
+inline void CountMan(int code, Square s) {
     pos.menCount++;
     pos.materialBalance += PieceValues[code];
     pos.pieceSquareSum += PieceSquareValue[code][s];
@@ -103,14 +106,25 @@ inline void AddPiece(int code, Square s) {
     if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]++;
 }
 
-// Takes a man from its square: the exact reverse of AddPiece.
-inline void RemovePiece(int code, Square s) {
-    pos.board[s] = 0;
-    ToggleMan(code, s);
+inline void UncountMan(int code, Square s) {
     pos.menCount--;
     pos.materialBalance -= PieceValues[code];
     pos.pieceSquareSum -= PieceSquareValue[code][s];
     pos.pieceCount[code]--;
     pos.pieceCount[ColourOf(code)] -= MaterialValue[code];
     if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]--;
+}
+
+// Places a man on an empty square, updating every representation.
+inline void AddPiece(int code, Square s) {
+    pos.board[s] = code;
+    ToggleMan(code, s);
+    CountMan(code, s);
+}
+
+// Takes a man from its square: the exact reverse of AddPiece.
+inline void RemovePiece(int code, Square s) {
+    pos.board[s] = 0;
+    ToggleMan(code, s);
+    UncountMan(code, s);
 }
