@@ -234,8 +234,10 @@ TEST_P(GoClocks, FollowTheLimitsOfTheMatchingXboardSettings) {
     EXPECT_NEAR(x[0].remain, u.back().remain, 1);   // a millisecond may pass before the allotment
     EXPECT_EQ(c.allow, x[0].allow);
     EXPECT_EQ(c.abort, x[0].abort);
-    EXPECT_EQ(c.allow, u.back().allow);
-    EXPECT_EQ(c.abort, u.back().abort);
+    // The UCI clocks are read when "go" arrives and run until the allotment, so on a busy
+    // machine a few milliseconds may come off a limit that depends on the time remaining.
+    EXPECT_NEAR(c.allow, u.back().allow, 5);
+    EXPECT_NEAR(c.abort, u.back().abort, 15);
     EXPECT_NE(std::string::npos, uci.out.find(c.fen == std::string(WhiteOneMove) ? "\nbestmove h2h3" : "\nbestmove h7h6"));
 }
 
