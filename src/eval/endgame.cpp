@@ -1,3 +1,7 @@
+// The elementary endings of five men or fewer, told apart by a signature that counts each kind of
+// man in two bits. Pawns against the lone king are judged by the square, the opposition and the
+// rook-pawn corner; the mates drive the lone king to the edge (with bishop and knight, to a corner
+// of the bishop's colour); rook and queen endings bring the kings together.
 #include "endgame.h"
 #include "board/position.h"
 #include "passers.h"

@@ -1,3 +1,7 @@
+// The evaluation's driver: material, pawn structure, passers, imbalance and the terms of the game
+// phase first, then a lazy cut-off before the costlier piece terms. Partial and full scores are
+// kept in the evaluation cache, which is cleared when the engine's side or style changes, since
+// the king term weighs the engine's own king by its style.
 #include "evaluate.h"
 #include "board/position.h"
 #include "endgame.h"

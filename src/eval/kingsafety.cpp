@@ -1,3 +1,7 @@
+// King safety before the endgame: every neighbour of the king the enemy reaches adds danger, more
+// where only the king guards it or, on the rank ahead, where no own man stands; the enemy men
+// attacking them add more, read off a curve that steepens, and a wing king's pawn shelter gives
+// some back. The attacker sets that other terms use are built here too.
 #include "kingsafety.h"
 #include "sides.h"
 

@@ -1,3 +1,6 @@
+// The material model: the piece values of a search, scaled for each side by the material
+// percentages; the game phase by the pieces left; the imbalance when the kinds of piece differ
+// (majors against minors, the queen against rooks, the bishop pair); and who can still mate.
 #include "material.h"
 #include "board/position.h"
 #include "board/game.h"

@@ -1,3 +1,5 @@
+// Terms that count in the opening only: a king that can no longer castle shutting its rooks in,
+// a d- or e-pawn on its home square blocked by one of its own pieces, and the queen kept at home.
 #include "opening.h"
 #include "sides.h"
 

@@ -1,3 +1,6 @@
+// Passed pawns as pieces and kings decide them, on top of the pawn structure's own passer terms:
+// blocked passers, king escorts, advanced connected pairs, outside passers, and the race of
+// passers no king can catch when the enemy has no pieces left, judged by the rule of the square.
 #include "passers.h"
 #include "pawns.h"
 #include "sides.h"

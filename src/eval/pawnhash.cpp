@@ -1,3 +1,5 @@
+// The pawn hash table's memory: acquired and released with the transposition table, and zeroed
+// whenever that table is cleared. What goes into an entry is decided in pawns.cpp.
 #include "pawnhash.h"
 #include <cstdlib>
 #include <cstring>

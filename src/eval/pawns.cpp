@@ -1,3 +1,7 @@
+// Pawn structure, computed once per pawn key and kept in the pawn hash: the terms of single pawns
+// (passed, doubled, isolated, backward, attacked, mobile, candidate), those of the structure as a
+// whole, and the facts the other terms read from the entry: the pawn files, passers, candidates,
+// outside passers and the pawn shelter in front of each wing.
 #include "pawns.h"
 #include "sides.h"
 #include <initializer_list>

@@ -1,3 +1,6 @@
+// The terms of knights, bishops, rooks and queens beyond their piece-square values: knight
+// outposts, mobility read from the rotated occupancies, rooks on open files, behind passers and
+// on the seventh rank, and the known traps of bishops, knights and rooks shut in by their king.
 #include "pieces.h"
 #include "evaluate.h"
 #include "kingsafety.h"

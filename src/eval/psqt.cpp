@@ -1,3 +1,6 @@
+// The piece-square values as the position sums them: one signed table per piece code, black's
+// mirrored and negated, built by the compiler. Also the endgame king's centralisation, whose
+// table follows the wing where pawns are left.
 #include "psqt.h"
 #include "sides.h"
 

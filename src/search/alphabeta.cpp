@@ -1,3 +1,7 @@
+// The principal-variation search below the root. A node tries the table, then the null move,
+// prunes what cannot reach alpha and deepens internally when it has no move to try first; its
+// moves come in stages (hash move, captures that do not lose, the rest), each extended or reduced
+// in twelfths of a ply. The draw tests and the principal variation's bookkeeping live here too.
 #include "alphabeta.h"
 
 #include "board/attacks.h"

@@ -1,3 +1,6 @@
+// Static exchange: the captures on one square played out cheapest attacker first, sliders behind
+// joining as the men in front of them leave, and the best point to stop worked back for each
+// side. The en-prise test of a quiet move reads the same attacker sets.
 #include "exchange.h"
 
 

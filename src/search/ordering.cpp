@@ -1,3 +1,6 @@
+// Move ordering: captures by their material gain or their exchange, quiet moves by killers and
+// history, evasions with captures and killers first and the hash move before all; and the reward
+// of a move that proved best. The lists are short, so sorting is by insertion.
 #include "ordering.h"
 
 #include "board/position.h"

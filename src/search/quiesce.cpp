@@ -1,3 +1,7 @@
+// The quiescence search at the horizon: the static score stands pat, and only captures that could
+// still lift it to alpha are tried, by their gain or their exchange. For the first plies quiet
+// checks whose piece does not simply hang are tried too, and a check with no evasion is mate;
+// beyond them only captures are searched, generated pseudo-legally.
 #include "quiesce.h"
 
 #include "board/attacks.h"

@@ -1,3 +1,5 @@
+// The search's working records, and their two resets: the ply moves (hash moves and killers)
+// between searches, and everything the search learned when a new game begins.
 #include "records.h"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+// The search driver: the root moves pre-scored by a shallow search, then iterative deepening in an
+// aspiration window that widens on a fail high or low, and after each iteration the decision to go
+// on, by the clock, an easy move, a mate found or a root still unsettled. Between searches the
+// tables are aged, or cleared when the game repeats or nears the fifty-move limit.
 #include "think.h"
 
 #include "board/attacks.h"

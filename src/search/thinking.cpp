@@ -1,3 +1,6 @@
+// The thinking lines: the xboard line with mates on the interface's scale, the console's aligned
+// columns with long variations wrapped, and UCI's "info" lines, written at the end of an iteration
+// and whenever the best move changes. Mate scores are shown as moves to mate.
 #include "thinking.h"
 
 #include <cstdio>

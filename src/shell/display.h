@@ -1,3 +1,5 @@
+// The console's board diagram, in the terminal's colours where it has them, and the terminal
+// given back as it was found on every way out.
 #pragma once
 
 // Prints the board diagram from the person's side of the board.

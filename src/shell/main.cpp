@@ -1,3 +1,5 @@
+// The program's entry point and nothing more: everything else is in the library that the tests
+// and tools link too, so that they run the same engine.
 #include "startup.h"
 
 #if defined(__SANITIZE_ADDRESS__)

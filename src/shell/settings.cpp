@@ -1,3 +1,6 @@
+// kolva.ini: read once at start-up, one keyword and its value a line; unknown keywords are
+// ignored, and values out of range clamped or dropped. Its keyword matcher (whole words, any
+// case) and its number reader (saturating at the int range) read every command line too.
 #include "settings.h"
 
 #include <climits>

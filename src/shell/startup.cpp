@@ -1,3 +1,6 @@
+// The life of the process: settings, banner and tables, the greeting for interfaces that skip the
+// handshake, then the first line decides the mode (UCI, xboard, or a language for the console).
+// Also the line reader every mode shares, and the one way out, which gives back what start-up took.
 #include "startup.h"
 
 #include <csignal>
