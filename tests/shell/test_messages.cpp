@@ -166,7 +166,7 @@ TEST_F(Messages, EveryNonAsciiEntryBecomesItsUtf8) {
     auto note = [&](int index) { if (index >= 0) seen[size_t(index)] = true; };
     for (int language = 1; language <= 3; language++) {
         SetLanguage(language);
-        const std::string where = "language " + std::to_string(language);
+        const std::string where = std::string("language ").append(std::to_string(language));
         for (int n = -1; n <= MessageCount; n++) {
             UseUtf8Texts(false);
             const std::string table = Message(n);
