@@ -74,7 +74,7 @@ template <int Us> MoveEntry* Quiet(MoveEntry* list, int ply) {
     UpdatePins();
     if (pos.castleRights[ply]) list = AddCastling<Us>(list, pos.castleRights[ply]);
     const Bitboard empty = ~Occupancy();
-    list = AddPieceMoves(list, empty, pinnedSet, pos.pieceBB[Us] & ~pos.pieceBB[Us + Pawn]);
+    list = AddPieceMoves<true>(list, empty, pinnedSet, pos.pieceBB[Us] & ~pos.pieceBB[Us + Pawn]);
     list = AddPawnSteps<Us>(list, ~Bitboard(0), pinnedSet);
     return AddPromotions<Us>(list, ~Bitboard(0), pinnedSet, UnderPromotions);
 }

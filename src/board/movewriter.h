@@ -11,7 +11,14 @@ inline MoveEntry* Write(MoveEntry* list, Square from, Square to, int piece, int 
     return list + 1;
 }
 
+// Moves to `targets`; when they are all empty squares (Quiet) no captured man is looked up.
+template <bool Quiet = false>
 inline MoveEntry* WriteTargets(MoveEntry* list, Square from, Bitboard targets, int piece) {
+    if (Quiet) {
+        const Move base = MakeMoveWord(from, 0, 0, piece);
+        for (; targets; list++) list->move = base | Move(PopLowest(targets)) << 6;
+        return list;
+    }
     while (targets) list = Write(list, from, PopLowest(targets), piece);
     return list;
 }
@@ -26,13 +33,14 @@ inline Bitboard SliderAttacks(int code, Square s) {
 
 // Moves of the knights, bishops, rooks, queens and king in `pieces` to squares in `targets`:
 // pinned men first (along their pin line only), then the others, each group by ascending
-// square. King steps go only to squares the enemy does not attack.
+// square. King steps go only to squares the enemy does not attack. Quiet: every target is empty.
+template <bool Quiet = false>
 inline MoveEntry* AddPieceMoves(MoveEntry* list, Bitboard targets, Bitboard pinned, Bitboard pieces) {
     for (Bitboard b = pieces & pinned; b;) {
         const Square s = PopLowest(b);
         const int code = pos.board[s];
         if (TypeOf(code) == Knight || TypeOf(code) == Pawn) continue;
-        list = WriteTargets(list, s, SliderAttacks(code, s) & targets & pinLine[s], code);
+        list = WriteTargets<Quiet>(list, s, SliderAttacks(code, s) & targets & pinLine[s], code);
     }
     const int them = Opponent(pos.sideToMove);
     for (Bitboard b = pieces & ~pinned; b;) {
@@ -46,8 +54,8 @@ inline MoveEntry* AddPieceMoves(MoveEntry* list, Bitboard targets, Bitboard pinn
                     if (!IsSquareAttacked(to, them)) list = Write(list, s, to, code);
                 }
                 break;
-            case Knight: list = WriteTargets(list, s, KnightAttacks[s] & targets, code); break;
-            default: list = WriteTargets(list, s, SliderAttacks(code, s) & targets, code); break;
+            case Knight: list = WriteTargets<Quiet>(list, s, KnightAttacks[s] & targets, code); break;
+            default: list = WriteTargets<Quiet>(list, s, SliderAttacks(code, s) & targets, code); break;
         }
     }
     return list;
@@ -72,12 +80,16 @@ inline bool PinForbids(Bitboard pinned, Square from, Square to) {
     return (pinned & SquareBit[from]) && !(pinLine[from] & SquareBit[to]);
 }
 
-// Pawn moves onto `targets`, each coming from target - delta, in ascending target order.
+// Pawn moves onto `targets`, each coming from target - delta, in ascending target order; with
+// Quiet every target is empty (steps), so no captured man is looked up.
+template <bool Quiet = false>
 inline MoveEntry* WritePawnMoves(MoveEntry* list, Bitboard targets, int delta, Bitboard pinned,
                                  int pawnCode, int kind = NormalMove) {
     while (targets) {
         const Square to = PopLowest(targets), from = to - delta;
-        if (!PinForbids(pinned, from, to)) list = Write(list, from, to, pawnCode, kind);
+        if (PinForbids(pinned, from, to)) continue;
+        if (Quiet) list++->move = MakeMoveWord(from, to, 0, pawnCode, kind);
+        else list = Write(list, from, to, pawnCode, kind);
     }
     return list;
 }
@@ -114,8 +126,8 @@ inline MoveEntry* AddPawnSteps(MoveEntry* list, Bitboard targets, Bitboard pinne
     const Bitboard empty = ~(pos.pieceBB[White] | pos.pieceBB[Black]);
     const Bitboard single = G::Push(pawns) & empty;
     const Bitboard twice = G::Push(single & G::DoubleStepRank) & empty;
-    list = WritePawnMoves(list, single & targets, G::Up, pinned, G::PawnCode);
-    return WritePawnMoves(list, twice & targets, 2 * G::Up, pinned, G::PawnCode, DoubleStep);
+    list = WritePawnMoves<true>(list, single & targets, G::Up, pinned, G::PawnCode);
+    return WritePawnMoves<true>(list, twice & targets, 2 * G::Up, pinned, G::PawnCode, DoubleStep);
 }
 
 }  // namespace movewriter

@@ -57,12 +57,12 @@ template <int Us> MoveEntry* QuietChecks(MoveEntry* list) {
                 if (toward != 8 && toward != -8) list = PawnStepsOf<Us>(list, m);
                 break;
             case King:
-                list = AddPieceMoves(list, empty & ~line.rays, 0, SquareBit[m]);
+                list = AddPieceMoves<true>(list, empty & ~line.rays, 0, SquareBit[m]);
                 break;
             case Queen:
                 break;   // on such a line a queen would already be giving check
             default:
-                list = AddPieceMoves(list, empty, pinnedSet, SquareBit[m]);
+                list = AddPieceMoves<true>(list, empty, pinnedSet, SquareBit[m]);
                 knights &= ClearBit[m], diagonal &= ClearBit[m], orthogonal &= ClearBit[m];
                 break;
         }
@@ -72,9 +72,9 @@ template <int Us> MoveEntry* QuietChecks(MoveEntry* list) {
     MoveEntry* const direct = list;
     const Bitboard pawnChecks = (Us == White ? BlackPawnAttacks[enemyKing] : WhitePawnAttacks[enemyKing]) & empty;
     list = AddPawnSteps<Us>(list, pawnChecks, pinnedSet);
-    list = AddPieceMoves(list, KnightAttacks[enemyKing] & empty, pinnedSet, knights);
-    list = AddPieceMoves(list, x & empty, pinnedSet, diagonal);
-    list = AddPieceMoves(list, y & empty, pinnedSet, orthogonal);
+    list = AddPieceMoves<true>(list, KnightAttacks[enemyKing] & empty, pinnedSet, knights);
+    list = AddPieceMoves<true>(list, x & empty, pinnedSet, diagonal);
+    list = AddPieceMoves<true>(list, y & empty, pinnedSet, orthogonal);
     return Mark(direct, list, GivesCheckFlag);
 }
 
