@@ -386,6 +386,8 @@ void Go(const char* text) {
 void UciLoop() {
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
+    quitRequested = clockGameStarted = 0;
+    searchInfinite = inputDeferred = stopped = false;
     // The greeting ends with the menu's prompt, which has no newline of its own; without one the
     // interface would read the prompt and "id name" as one line.
     std::fputs("\n", stdout);

@@ -7,7 +7,9 @@
 // half the search's soft limit, at least a second, so that a search under any time control
 // stops after a few clock tests, and the same input always searches the same nodes. Left out
 // are inputs with "bench", whose fixed-depth searches take seconds by design (bench_test runs
-// it), and settings with "hash", which may ask for gigabytes (the settings target reads it).
+// it), and so are UCI's "go depth" and "go nodes" alone (searches without a clock); and
+// anything with "hash", which may ask for gigabytes, in the settings or by UCI's option (the
+// settings target reads it).
 #include <sys/time.h>
 
 #include <algorithm>
@@ -41,13 +43,13 @@ int64_t fakeMs = 1000000000;
 // What one run of the program may change and the next must find as a fresh process would.
 struct EngineState {
     TimeControlRecord timeControl;
-    int firstClockEvent, xboardMode, postMode, forceMode, analyzeMode, gameResult, styleWeight;
+    int firstClockEvent, xboardMode, uciMode, postMode, forceMode, analyzeMode, gameResult, styleWeight;
     int book, hash, qcd, nad, tsf, language;
 };
 EngineState fresh;
 
 EngineState Current() {
-    return {TimeControl, FirstClockEvent, XboardMode, PostMode, ForceMode, AnalyzeMode, GameResult, StyleWeight,
+    return {TimeControl, FirstClockEvent, XboardMode, UciMode, PostMode, ForceMode, AnalyzeMode, GameResult, StyleWeight,
             BookEnabled, hashMegabytes, quiescenceCheckDepth, nullMoveDepth, timeSafetySeconds, Language};
 }
 
@@ -55,6 +57,7 @@ void Restore(const EngineState& s) {
     TimeControl = s.timeControl;
     FirstClockEvent = s.firstClockEvent;
     XboardMode = s.xboardMode;
+    UciMode = s.uciMode;
     PostMode = s.postMode;
     ForceMode = s.forceMode;
     AnalyzeMode = s.analyzeMode;
@@ -112,7 +115,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* formFeed = static_cast<const uint8_t*>(std::memchr(data, '\f', size));
     const size_t settingsSize = formFeed ? size_t(formFeed - data) : 0, skip = formFeed ? settingsSize + 1 : 0;
-    if (Mentions(data, size, "bench") || Mentions(data, settingsSize, "hash")) return 0;
+    if (Mentions(data, size, "bench") || Mentions(data, size, "hash") || Mentions(data, size, "depth") ||
+        Mentions(data, size, "nodes"))
+        return 0;
     fuzz::InScratchDirectory scratch;
     std::remove("kolva.ini");
     std::remove("kolva.log");
