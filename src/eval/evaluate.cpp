@@ -1,11 +1,8 @@
 // The evaluation's driver: material, pawn structure, passers, imbalance and the terms of the game
-// phase first, then a lazy cut-off before the costlier piece terms. Partial and full scores are
-// kept in the evaluation cache, which is cleared when the engine's side or style changes, since
-// the king term weighs the engine's own king by its style.
+// phase first, then a lazy cut-off before the costlier piece terms.
 #include "evaluate.h"
 #include "board/position.h"
 #include "endgame.h"
-#include "evalcache.h"
 #include "kingsafety.h"
 #include "material.h"
 #include "opening.h"
@@ -50,50 +47,7 @@ int LateEndgameScore(int score) {
 
 void InitEvalTables() { InitKingSafetyTables(); }
 
-namespace {
-
-// The king term weighs the engine's own king by the style: cached scores hold for one pair.
-int cachedEngineSide = -1, cachedStyleWeight = -1;
-
-EvalCacheEntry& CacheEntryForPosition() {
-    if (engineSide != cachedEngineSide || StyleWeight != cachedStyleWeight) {
-        ClearEvalCache();
-        cachedEngineSide = engineSide;
-        cachedStyleWeight = StyleWeight;
-    }
-    return EvalCacheSlot(pos.hashKey);
-}
-
-bool OutsideWindow(int partial, int alpha, int beta) {
-    return partial + LazyMargin < alpha || partial - LazyMargin > beta;
-}
-
-// The terms after the lazy cut-off, added to the white-relative score before it.
-int FullScore(int score, const PawnInfo& pawns) {
-    score += pos.sideToMove == White ? SideToMoveBonus : -SideToMoveBonus;
-    return score + PieceSquareSum() + PieceTerms(pawns, GamePhase);
-}
-
-// A position met before: its cached partial score, and its full score when some earlier call
-// went past the cut-off (otherwise computed now and kept).
-int EvaluateCached(EvalCacheEntry& entry, int alpha, int beta) {
-    GamePhase = entry.phase;
-    if (entry.state == FinalScore) return FromMover(entry.full);
-    const int partial = FromMover(entry.partial);
-    if (OutsideWindow(partial, alpha, beta)) return partial;
-    if (entry.state != FullKnown) {
-        entry.full = int16_t(FullScore(entry.partial, ProbePawnHash()));
-        entry.state = FullKnown;
-    }
-    return FromMover(entry.full);
-}
-
-}  // namespace
-
 int Evaluate(int alpha, int beta, int ply) {
-    EvalCacheEntry& entry = CacheEntryForPosition();
-    if (entry.key == pos.hashKey && entry.state != EmptyEntry) return EvaluateCached(entry, alpha, beta);
-
     int score = pos.materialBalance;
     const PawnInfo& pawns = ProbePawnHash();
     score += pawns.score;
@@ -102,27 +56,19 @@ int Evaluate(int alpha, int beta, int ply) {
     GamePhase = ComputeGamePhase(ply);
     score += MaterialImbalance();
     score += TrappedPieces(GamePhase);
-    entry.key = pos.hashKey;
-    entry.phase = uint8_t(GamePhase);
     if (GamePhase >= PhaseEndgame) {
         score += KingCentralisation();
-        if (GamePhase == PhaseLateEndgame) {
-            entry.full = int16_t(LateEndgameScore(score));
-            entry.state = FinalScore;
-            return FromMover(entry.full);
-        }
+        if (GamePhase == PhaseLateEndgame) return FromMover(LateEndgameScore(score));
     } else {
         score += KingSafetyTerms(pawns);
         if (GamePhase == PhaseOpening) score += OpeningTerms(ply);
     }
-    entry.partial = score;
-    entry.state = PartialOnly;
 
     // Everything cheap is in; far outside the window the piece terms cannot bring it back.
-    const int partial = FromMover(score);
-    if (OutsideWindow(partial, alpha, beta)) return partial;
+    int partial = FromMover(score);
+    if (partial + LazyMargin < alpha || partial - LazyMargin > beta) return partial;
 
-    entry.full = int16_t(FullScore(score, pawns));
-    entry.state = FullKnown;
-    return FromMover(entry.full);
+    score += pos.sideToMove == White ? SideToMoveBonus : -SideToMoveBonus;
+    score += PieceSquareSum() + PieceTerms(pawns, GamePhase);
+    return FromMover(score);
 }

@@ -4,9 +4,7 @@
 #include "material.h"
 #include "board/position.h"
 #include "board/game.h"
-#include <cstring>
 #include <initializer_list>
-#include "evalcache.h"
 #include "evaluate.h"
 #include "sides.h"
 
@@ -53,8 +51,6 @@ int MajorsForMinors(int majorsAhead, int minorsBehind) {
 
 void RebuildPieceValues() {
     static constexpr int Types[] = {Pawn, Knight, Bishop, Rook, Queen};
-    int32_t before[16];
-    std::memcpy(before, PieceValues, sizeof before);
     for (int code = 0; code < 16; ++code) PieceValues[code] = 0;
     for (int type : Types) {
         for (int side : {White, Black}) {
@@ -66,7 +62,6 @@ void RebuildPieceValues() {
     int balance = 0;
     for (int s = 0; s < 64; ++s) balance += PieceValues[pos.board[s]];
     pos.materialBalance = balance;
-    if (std::memcmp(before, PieceValues, sizeof before) != 0) ClearEvalCache();   // cached scores used the old values
 }
 
 int ComputeGamePhase(int ply) {
