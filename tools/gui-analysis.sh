@@ -15,6 +15,7 @@ seconds=10
 kolva=""
 outDir=""
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb-session.sh"
 
 usage() {
     echo "usage: $0 [-s seconds] [-k kolva] [-o dir]" >&2
@@ -31,10 +32,6 @@ while getopts "s:k:o:h" option; do
 done
 [[ $seconds =~ ^[0-9]+$ && $seconds -ge 3 ]] || usage
 
-# Debian puts the games and xboard in /usr/games, which is not always on the path.
-find_program() {
-    command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }
-}
 xboard=$(find_program xboard)
 xvfb=$(find_program Xvfb)
 xdotool=$(find_program xdotool)
@@ -42,13 +39,8 @@ for tool in xboard xvfb xdotool; do
     [ -n "${!tool}" ] || { echo "gui-analysis: $tool is not installed" >&2; exit 77; }
 done
 
-if [ -z "$kolva" ]; then
-    for candidate in "$here/../build/kolva" "$here/../build-release/kolva" "$(command -v kolva)"; do
-        [ -n "$candidate" ] && [ -x "$candidate" ] && { kolva=$candidate; break; }
-    done
-fi
-[ -n "$kolva" ] && [ -x "$kolva" ] || { echo "gui-analysis: no kolva program (use -k)" >&2; exit 2; }
-kolva=$(cd "$(dirname "$kolva")" && pwd)/$(basename "$kolva")
+kolva=$(find_kolva "$kolva" "$here")
+[ -n "$kolva" ] || { echo "gui-analysis: no kolva program (use -k)" >&2; exit 2; }
 
 [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-analysis-XXXXXX)
 mkdir -p "$outDir/kolva"
@@ -59,26 +51,12 @@ rm -f "$debug" "$statusLog"
 
 # The wrapper notes how kolva ended.
 wrapper=$outDir/kolva-wrapper
-cat > "$wrapper" <<EOF
-#!/bin/bash
-"$kolva"
-status=\$?
-echo "\$status" >> "$statusLog"
-exit \$status
-EOF
-chmod +x "$wrapper"
+write_status_wrapper "$wrapper" "$kolva" "$statusLog"
 
-displayFile=$outDir/display
-"$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" 2>"$outDir/xvfb.log" &
-xvfbPid=$!
+xvfbPid=""
 xboardPid=""
-trap '[ -n "$xboardPid" ] && kill $xboardPid 2>/dev/null; kill $xvfbPid 2>/dev/null' EXIT
-for _ in $(seq 50); do
-    [ -s "$displayFile" ] && break
-    sleep 0.1
-done
-[ -s "$displayFile" ] || { echo "gui-analysis: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$displayFile")"
+trap '[ -n "$xboardPid" ] && kill $xboardPid 2>/dev/null; [ -n "$xvfbPid" ] && kill $xvfbPid 2>/dev/null' EXIT
+start_xvfb "$xvfb" "$outDir" || { echo "gui-analysis: Xvfb did not start" >&2; exit 1; }
 
 "$xboard" -fcp "$wrapper" -fd "$outDir/kolva" -initialMode Analysis -xponder -saveSettingsOnExit false \
     -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \

@@ -27,6 +27,7 @@ uci=0
 kolva=""
 outDir=""
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb-session.sh"
 
 usage() {
     echo "usage: $0 [-u] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
@@ -63,10 +64,6 @@ set_paths() {
 }
 
 play() {
-    # Debian puts the games and xboard in /usr/games, which is not always on the path.
-    find_program() {
-        command -v "$1" 2>/dev/null || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; }
-    }
     xboard=$(find_program xboard)
     xvfb=$(find_program Xvfb)
     opponentProgram=$(find_program "$opponent")
@@ -78,13 +75,8 @@ play() {
         [ -n "$polyglot" ] || { echo "match: polyglot is not installed" >&2; exit 77; }
     fi
 
-    if [ -z "$kolva" ]; then
-        for candidate in "$here/../build/kolva" "$here/../build-release/kolva" "$(command -v kolva)"; do
-            [ -n "$candidate" ] && [ -x "$candidate" ] && { kolva=$candidate; break; }
-        done
-    fi
-    [ -n "$kolva" ] && [ -x "$kolva" ] || { echo "match: no kolva program (use -k)" >&2; exit 2; }
-    kolva=$(cd "$(dirname "$kolva")" && pwd)/$(basename "$kolva")
+    kolva=$(find_kolva "$kolva" "$here")
+    [ -n "$kolva" ] || { echo "match: no kolva program (use -k)" >&2; exit 2; }
 
     [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
     mkdir -p "$outDir/kolva" "$outDir/opponent"
@@ -96,14 +88,7 @@ play() {
 
     # xboard starts a fresh kolva for every game; the wrapper notes how each one ended.
     wrapper=$outDir/kolva-wrapper
-    cat > "$wrapper" <<EOF
-#!/bin/bash
-"$kolva"
-status=\$?
-echo "\$status" >> "$statusLog"
-exit \$status
-EOF
-    chmod +x "$wrapper"
+    write_status_wrapper "$wrapper" "$kolva" "$statusLog"
     firstEngine=$wrapper
     if [ $uci -eq 1 ]; then
         # polyglot speaks UCI to kolva (through the wrapper) and xboard to xboard, and logs both.
@@ -122,16 +107,9 @@ EOF
     [ "$(basename "$opponentProgram")" = kolva ] && opponentName=(-sn "kolva-opponent")
 
     # A display of our own for xboard.
-    displayFile=$outDir/display
-    "$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" 2>"$outDir/xvfb.log" &
-    xvfbPid=$!
-    trap 'kill $xvfbPid 2>/dev/null' EXIT
-    for _ in $(seq 50); do
-        [ -s "$displayFile" ] && break
-        sleep 0.1
-    done
-    [ -s "$displayFile" ] || { echo "match: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$displayFile")"
+    xvfbPid=""
+    trap '[ -n "$xvfbPid" ] && kill $xvfbPid 2>/dev/null' EXIT
+    start_xvfb "$xvfb" "$outDir" || { echo "match: Xvfb did not start" >&2; exit 1; }
 
     # Beyond twice the time both clocks can hold, something hangs.
     gameSeconds=$(awk -v tc="$timeControl" -v i="$increment" 'BEGIN { split(tc, p, ":"); print int(2 * (p[1] * 60 + p[2] + 150 * i)) }')
