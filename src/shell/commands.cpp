@@ -44,10 +44,6 @@ namespace {
 // so invalid ones); numbered on from the end of CommandTable.
 const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", ""};
 
-}  // namespace
-
-namespace {
-
 enum Command {
     CmdEnd, CmdQuit, CmdHelp, CmdNew, CmdGo, CmdPost, CmdNopost, CmdSec, CmdEasy, CmdHard, CmdVar,
     CmdNovar, CmdTake, CmdLevel, CmdTime, CmdOtim, CmdRandom, CmdUnmove, CmdForce, CmdAccepted,

@@ -1,5 +1,5 @@
 // Standard input while the engine searches. A mode that must hear its interface during a
-// search (xboard analysis) installs a watcher for that search; the clock test then asks, without
+// search (an xboard analysis, UCI) installs a watcher for that search; the clock test then asks, without
 // blocking, whether input is waiting, and the watcher decides what the waiting line does.
 #pragma once
 
