@@ -86,9 +86,32 @@ namespace {
     }
 }
 
+// A quiet move of a man other than king and rook: the commonest kind, and one that can change
+// neither the castling rights nor the en-passant square.
+inline bool IsPlainQuiet(Move move) {
+    return MoveKind(move) == NormalMove && !MoveCaptured(move) && (MovePiece(move) & 1);
+}
+
+// MakeMove for a plain quiet move, on a path of its own so that it does not pay for the
+// registers the other kinds need.
+inline void MakePlainQuiet(Move move, int ply) {
+    const int piece = MovePiece(move);
+    pos.hashKey ^= CastleEpKey[pos.epSquare[ply]] ^ SideKey();
+    pos.epSquare[ply + 1] = 0;
+    pos.fiftyCount[ply + 1] = TypeOf(piece) == Pawn ? 0 : pos.fiftyCount[ply] + 1;
+    pos.castleRights[ply + 1] = pos.castleRights[ply];
+    pos.sideToMove = Opponent(pos.sideToMove);
+    MoveMan(piece, MoveFrom(move), MoveTo(move));
+}
+
 }  // namespace
 
 void MakeMove(Move move, int ply) {
+    if (IsPlainQuiet(move)) {
+        MakePlainQuiet(move, ply);
+        assert(PositionIsConsistent(ply + 1));
+        return;
+    }
     const Square from = MoveFrom(move), to = MoveTo(move);
     const int captured = MoveCaptured(move), kind = MoveKind(move);
     const int piece = MovePiece(move);
@@ -134,6 +157,13 @@ void MakeMove(Move move, int ply) {
 }
 
 void UnmakeMove(Move move, int ply) {
+    if (IsPlainQuiet(move)) {   // the reverse of MakePlainQuiet
+        pos.sideToMove = Opponent(pos.sideToMove);
+        pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply + 1]] ^ CastleEpKey[pos.epSquare[ply]];
+        MoveMan(MovePiece(move), MoveTo(move), MoveFrom(move));
+        assert(PositionIsConsistent(ply));
+        return;
+    }
     const Square from = MoveFrom(move), to = MoveTo(move);
     const int captured = MoveCaptured(move), kind = MoveKind(move), piece = MovePiece(move);
     const int us = Opponent(pos.sideToMove);
