@@ -44,13 +44,13 @@ int64_t fakeMs = 1000000000;
 struct EngineState {
     TimeControlRecord timeControl;
     int firstClockEvent, xboardMode, uciMode, postMode, forceMode, analyzeMode, gameResult, styleWeight;
-    int book, hash, qcd, nad, tsf, language;
+    fuzz::Settings settings;
 };
 EngineState fresh;
 
 EngineState Current() {
     return {TimeControl, FirstClockEvent, XboardMode, UciMode, PostMode, ForceMode, AnalyzeMode, GameResult, StyleWeight,
-            BookEnabled, hashMegabytes, quiescenceCheckDepth, nullMoveDepth, timeSafetySeconds, Language};
+            fuzz::CurrentSettings()};
 }
 
 void Restore(const EngineState& s) {
@@ -63,12 +63,7 @@ void Restore(const EngineState& s) {
     AnalyzeMode = s.analyzeMode;
     GameResult = s.gameResult;
     StyleWeight = s.styleWeight;
-    BookEnabled = static_cast<unsigned char>(s.book);
-    hashMegabytes = s.hash;
-    quiescenceCheckDepth = s.qcd;
-    nullMoveDepth = s.nad;
-    timeSafetySeconds = s.tsf;
-    Language = s.language;
+    fuzz::RestoreSettings(s.settings);
     WatchInput(nullptr);   // a run may have left in the middle of an analysis
 }
 
@@ -108,7 +103,7 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FUZZ_CHECK(std::freopen("/dev/null", "w", stdout) != nullptr);
     fresh = Current();
-    fresh.hash = 2;   // every set-up clears the table: a small one keeps executions fast
+    fresh.settings.hash = 2;   // every set-up clears the table: a small one keeps executions fast
     return 0;
 }
 

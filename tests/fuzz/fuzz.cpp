@@ -8,8 +8,12 @@
 
 #include "board/fen.h"
 #include "board/tables.h"
+#include "book/book.h"
 #include "eval/evaluate.h"
+#include "search/options.h"
 #include "search/tt.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
 
 namespace fuzz {
 
@@ -21,6 +25,19 @@ void BuildEngineTables() {
     hashMegabytes = 0;   // nothing here searches, and every set-up would clear the table
     FUZZ_CHECK(AllocateTT() == 0);
     FUZZ_CHECK(SetupFromFEN(InitialFen) == 1);
+}
+
+Settings CurrentSettings() {
+    return {hashMegabytes, quiescenceCheckDepth, nullMoveDepth, timeSafetySeconds, BookEnabled, Language};
+}
+
+void RestoreSettings(const Settings& s) {
+    hashMegabytes = s.hash;
+    quiescenceCheckDepth = s.qcd;
+    nullMoveDepth = s.nad;
+    timeSafetySeconds = s.tsf;
+    BookEnabled = static_cast<unsigned char>(s.book);
+    Language = s.language;
 }
 
 namespace {

@@ -25,6 +25,13 @@ inline std::string Text(const uint8_t* data, size_t size) {
 // Board and evaluation tables and the pawn hash, as at start-up, but no transposition table.
 void BuildEngineTables();
 
+// What the settings file sets, as a run found it, so that the next run can start from the same.
+struct Settings {
+    int hash, qcd, nad, tsf, book, language;
+};
+Settings CurrentSettings();
+void RestoreSettings(const Settings& s);
+
 // While one of these lives, the working directory is a temporary directory of the process's
 // own, so that the files the engine reads and writes (kolva.ini, kolva.log) belong to the fuzz
 // run alone; libFuzzer's own paths (corpus, artifacts) stay relative to where it was started.

@@ -15,29 +15,17 @@
 namespace {
 
 // The defaults, as the program starts with them.
-struct Settings {
-    int hash, qcd, nad, tsf, book, language;
-};
-Settings defaults;
+fuzz::Settings defaults;
 
-Settings Current() {
-    return {hashMegabytes, quiescenceCheckDepth, nullMoveDepth, timeSafetySeconds, BookEnabled, Language};
-}
-
-void Restore(const Settings& s) {
-    hashMegabytes = s.hash;
-    quiescenceCheckDepth = s.qcd;
-    nullMoveDepth = s.nad;
-    timeSafetySeconds = s.tsf;
-    BookEnabled = s.book;
-    Language = s.language;
+void Restore(const fuzz::Settings& s) {
+    fuzz::RestoreSettings(s);
     SetLanguage(0);   // the piece letters of that language
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    defaults = Current();
+    defaults = fuzz::CurrentSettings();
     return 0;
 }
 
@@ -50,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ReadSettings();
 
-    const Settings s = Current();
+    const fuzz::Settings s = fuzz::CurrentSettings();
     FUZZ_CHECK(s.hash >= 0);
     FUZZ_CHECK(s.qcd >= 0 && s.qcd <= 64);
     FUZZ_CHECK(s.nad >= 0 && s.nad <= 64 * OnePly && s.nad % OnePly == 0);
