@@ -200,9 +200,12 @@ bool AllDefault(const Line& line) {
 void TypeStartLine(Pane& pane, const std::string& program) {
     // Typed ahead of the shell's first prompt, a line would be echoed before the prompt.
     ASSERT_TRUE(pane.WaitFor("$")) << pane.Capture(false);
+    // A line typed while a command runs is echoed by the terminal at once, and the command's
+    // output would then continue that echoed line; so each line waits for the prompt.
     pane.Type("echo marker-before-kolva");
+    ASSERT_TRUE(pane.WaitFor("\nmarker-before-kolva\n$")) << pane.Capture(false);
     pane.Type("saved=$(stty -g); " + program +
-              "; echo \"kolva-status=$?\"; [ \"$saved\" = \"$(stty -g)\" ] && echo tty-modes-kept");
+              "; echo \"kolva-status=$?\"; [ \"$saved\" = \"$(stty -g)\" ] && echo tty-modes-kept; echo shell-back");
     ASSERT_TRUE(pane.WaitFor("      >"));
 }
 
@@ -239,6 +242,7 @@ int KolvaPid(Pane& pane) {
 void ExpectShellAsBefore(Pane& pane, const std::string& status) {
     ASSERT_TRUE(pane.WaitFor("kolva-status=")) << pane.Capture(false);
     EXPECT_TRUE(pane.WaitFor("kolva-status=" + status)) << pane.Capture(false);
+    ASSERT_TRUE(pane.WaitFor("\nshell-back\n$")) << pane.Capture(false);
     pane.Type("echo o''k");
     ASSERT_TRUE(pane.WaitFor("\nok\n")) << pane.Capture(false);
     const std::vector<Line> lines = Interpret(pane.Capture(true));
