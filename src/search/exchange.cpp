@@ -15,17 +15,24 @@ constexpr int MaxExchangeSteps = 40;     // at most 32 men take part
 // Attacker types from the least valuable up.
 constexpr int CheapestFirst[6] = {Pawn, Knight, Bishop, Rook, Queen, King};
 
-}  // namespace
-
-Bitboard SquareAttackers(Square s) {
-    const Bitboard* bb = pos.pieceBB;
-    return (WhitePawnAttacks[s] & bb[Black + Pawn]) | (BlackPawnAttacks[s] & bb[White + Pawn]) |
-           (KnightAttacks[s] & (bb[White + Knight] | bb[Black + Knight])) |
-           (BishopAttacksFrom(s) & bb[DiagonalSlot]) | (RookAttacksFrom(s) & bb[OrthogonalSlot]) |
-           (KingAttacks[s] & (bb[White + King] | bb[Black + King]));
+// The squares on the rank and file through each square, and on its two diagonals.
+struct LineSets {
+    Bitboard straight[64], diagonal[64];
+};
+constexpr LineSets MakeLineSets() {
+    LineSets t{};
+    for (int s = 0; s < 64; ++s)
+        for (int q = 0; q < 64; ++q) {
+            const int dr = q / 8 - s / 8, df = q % 8 - s % 8;
+            if (q == s) continue;
+            if (dr == 0 || df == 0) t.straight[s] |= Bitboard(1) << q;
+            else if (dr == df || dr == -df) t.diagonal[s] |= Bitboard(1) << q;
+        }
+    return t;
 }
+constexpr LineSets Lines = MakeLineSets();
 
-Bitboard XrayBehind(Square target, Square vacated) {
+inline Bitboard Xray(Square target, Square vacated) {
     const int step = Direction[target][vacated];
     const Bitboard beyond = RayToward(vacated, step) & Occupancy();
     if (!beyond) return 0;
@@ -33,6 +40,10 @@ Bitboard XrayBehind(Square target, Square vacated) {
     const Square s = step > 0 ? LowestSquare(beyond) : 63 - __builtin_clzll(beyond);
     return SquareBit[s] & pos.pieceBB[IsOrthogonalDirection(step) ? OrthogonalSlot : DiagonalSlot];
 }
+
+}  // namespace
+
+Bitboard XrayBehind(Square target, Square vacated) { return Xray(target, vacated); }
 
 int StaticExchange(Move move) {
     const Square from = MoveFrom(move), to = MoveTo(move);
@@ -43,16 +54,27 @@ int StaticExchange(Move move) {
         gain[0] += PromotionGain;
         onSquare = ExchangeValue[Queen];
     }
-    Bitboard attackers = (SquareAttackers(to) & ~SquareBit[from]) | XrayBehind(to, from);
+    const Bitboard* bb = pos.pieceBB;
+    Bitboard attackers = SquareAttackers(to);
+    // The sliders on the lines through `to` that others still hide from it: only they can join
+    // as the men in front of them leave, and once none is left no x-ray needs looking for.
+    Bitboard hidden =
+        ((Lines.straight[to] & bb[OrthogonalSlot]) | (Lines.diagonal[to] & bb[DiagonalSlot])) & ~attackers;
+    attackers &= ~SquareBit[from];
+    if (hidden) {
+        const Bitboard x = Xray(to, from);
+        attackers |= x;
+        hidden &= ~x;
+    }
     int side = Opponent(pos.sideToMove);
     int k = 0;
     for (;;) {
-        const Bitboard ours = attackers & pos.pieceBB[side];
+        const Bitboard ours = attackers & bb[side];
         if (!ours) break;
         Square s = 0;
         int code = 0;
         for (int type : CheapestFirst) {
-            const Bitboard b = ours & pos.pieceBB[side + type];
+            const Bitboard b = ours & bb[side + type];
             if (b) {
                 s = LowestSquare(b);
                 code = side + type;
@@ -62,7 +84,12 @@ int StaticExchange(Move move) {
         ++k;
         gain[k] = onSquare - gain[k - 1];
         onSquare = ExchangeValue[code];
-        attackers = (attackers & ~SquareBit[s]) | XrayBehind(to, s);
+        attackers &= ~SquareBit[s];
+        if (hidden) {
+            const Bitboard x = Xray(to, s);
+            attackers |= x;
+            hidden &= ~x;
+        }
         side = Opponent(side);
     }
     for (; k > 0; --k) {

@@ -8,7 +8,13 @@
 inline int32_t CaptureGain(Move m) { return MaterialValue[MoveCaptured(m)] - MaterialValue[MovePiece(m)]; }
 
 // Every man of either colour that attacks s with the current occupancy.
-Bitboard SquareAttackers(Square s);
+inline Bitboard SquareAttackers(Square s) {
+    const Bitboard* bb = pos.pieceBB;
+    return (WhitePawnAttacks[s] & bb[Black + Pawn]) | (BlackPawnAttacks[s] & bb[White + Pawn]) |
+           (KnightAttacks[s] & (bb[White + Knight] | bb[Black + Knight])) |
+           (BishopAttacksFrom(s) & bb[DiagonalSlot]) | (RookAttacksFrom(s) & bb[OrthogonalSlot]) |
+           (KingAttacks[s] & (bb[White + King] | bb[Black + King]));
+}
 
 // The slider (of either colour) that would attack `target` through `vacated` once the man on
 // `vacated` leaves: the first man behind it on their common line, if it moves along that line.

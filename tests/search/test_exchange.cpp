@@ -41,6 +41,10 @@ TEST_F(OrderingTest, ExchangeValues) {
         {"4k3/8/8/3p4/8/5B2/8/Q3K3 w - - 0 1", "f3", "d5", 100, "an undefended pawn"},
         {"4k3/8/4p3/3p4/8/1B6/Q7/4K3 w - - 0 1", "b3", "d5", -100, "the queen behind the bishop takes back: two pawns for the bishop"},
         {"4k3/8/4p3/3p4/8/1B6/8/4K3 w - - 0 1", "b3", "d5", -200, "the lone bishop is lost for a pawn"},
+        {"k7/8/8/3p4/8/8/3R4/3r3K w - - 0 1", "d2", "d5", -400, "the enemy rook behind the capturer takes back"},
+        {"k7/4P3/8/8/8/8/7K/4r3 w - - 0 1", "e7", "e8", -100, "the rook behind the pushed pawn takes the new queen"},
+        {"7k/8/3b4/4p3/2N5/8/8/4R2K w - - 0 1", "c4", "e5", 100, "knight, then rook, against the bishop alone"},
+        {"7k/2q5/3b4/4p3/2N5/8/8/4R2K w - - 0 1", "c4", "e5", -200, "the queen behind the bishop outnumbers the rook"},
     };
     for (const ExchangeCase& c : cases) {
         Setup(c.fen);
