@@ -259,6 +259,7 @@ int SearchMoves(Node& node, int futility) {
         ++searched;
         ps.currentMove = move;
         MakeMove(move, ply);
+        PrefetchTT(pos.hashKey);   // the child probes the table after the draw and check tests
         PlyState& child = plyStack[ply + 1];
         child.keyAt = pos.hashKey;
         child.listBegin = ps.listEnd;

@@ -17,11 +17,12 @@
 
 int hashMegabytes = 16;
 
+TTEntry* TransTable = nullptr;
+uint64_t bucketMask = 0;
+
 namespace {
 
-TTEntry* TransTable = nullptr;
 uint64_t TTEntries = 0;
-uint64_t bucketMask = 0;
 bool written = false;   // something may be non-zero since the last clear
 
 constexpr uint64_t EntriesPerHalfMegabyte = 32768;

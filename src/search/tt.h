@@ -1,5 +1,7 @@
 // The transposition table (and the allocation of the evaluation's pawn hash table beside it).
 #pragma once
+#include <cstddef>
+
 #include "board/types.h"
 
 constexpr int BoundNull = 0, BoundLower = 1, BoundUpper = 2, BoundExact = 3;
@@ -20,6 +22,13 @@ struct TTEntry {
     uint64_t data;   // bound 0-1, mate threat 2, score + 65536 3-19, depth 20-31, move 32-59, old 60
 };
 uint64_t TTEntryCount();                   // a power of two, or 0 without a table
+
+// The table and the index mask of its buckets, read by the prefetch below.
+extern TTEntry* TransTable;
+extern uint64_t bucketMask;
+// Starts loading the bucket of `key` from memory, so that a probe of it soon after finds it in
+// the cache. Without a table this touches address 0, which a prefetch never faults on.
+inline void PrefetchTT(uint64_t key) { __builtin_prefetch(TransTable + std::size_t(key & bucketMask)); }
 const TTEntry* TTBucket(uint64_t key);     // the two slots a key maps to; nullptr without a table
 
 int AllocateTT();           // 0 on success, 1 when the pawn hash table cannot be had
