@@ -4,6 +4,8 @@
 // in twelfths of a ply. The draw tests and the principal variation's bookkeeping live here too.
 #include "alphabeta.h"
 
+#include <cassert>
+
 #include "board/attacks.h"
 #include "board/game.h"
 #include "board/makemove.h"
@@ -13,6 +15,7 @@
 #include "interrupt.h"
 #include "options.h"
 #include "ordering.h"
+#include "premove.h"
 #include "quiesce.h"
 #include "records.h"
 #include "tt.h"
@@ -225,6 +228,32 @@ int Reduce(const Node& node, Move move, int ext, int flags, int searched, int al
     return ext;
 }
 
+// The futility test of a move settled before the move is made, where that is certain: the
+// material it leaves stays short, it gives no check, and it draws by no rule (a repetition is
+// looked up by the key it would lead to). The child's entry is set as making the move sets it.
+// False leaves the test to be made after the move, as for every move it does not cover.
+bool PrunedUnmade(Move move, int ply, int margin, int alpha) {
+    const int us = pos.sideToMove, captured = MoveCaptured(move);
+    if (Material(us) + MaterialValue[captured] + margin >= alpha) return false;
+    if (pos.menCount - (captured != 0) <= 6) return false;   // perhaps short of mating material
+    const uint64_t key = KeyAfter(move, ply);
+    if (!key) return false;
+    const int fifty = captured || TypeOf(MovePiece(move)) == Pawn ? 0 : pos.fiftyCount[ply] + 1;
+    if (fifty >= FiftyMovePlies) return false;
+    if (fifty >= 4 && RepeatsEarlier(key, fifty, ply + 1, ply + 1 > 2)) return false;
+    if (GivesCheck(move)) return false;
+#ifndef NDEBUG
+    MakeMove(move, ply);
+    assert(pos.hashKey == key && !DrawnAfterMove(ply) && !SideToMoveInCheck() && Material(us) + margin < alpha);
+    UnmakeMove(move, ply);
+#endif
+    PlyState& child = plyStack[ply + 1];
+    child.keyAt = key;
+    child.listBegin = plyStack[ply].listEnd;
+    child.inCheck = 0;
+    return true;
+}
+
 // The move made at the node's ply checkmates: the node's result, stored and, inside the window,
 // the move alone as its principal variation.
 int MateByMove(const Node& node, int alpha, Move move) {
@@ -258,6 +287,10 @@ int SearchMoves(Node& node, int futility) {
     while (const Move move = NextMove(ply)) {
         ++searched;
         ps.currentMove = move;
+        if (futility && window - 1 == alpha && PrunedUnmade(move, ply, futility, alpha)) {
+            pruned = 1;
+            continue;
+        }
         MakeMove(move, ply);
         PrefetchTT(pos.hashKey);   // the child probes the table after the draw and check tests
         PlyState& child = plyStack[ply + 1];
@@ -330,10 +363,9 @@ void UpdatePV(int ply, Move move) {
     for (int i = ply + 1; i < pvLength[ply]; ++i) pvTable[ply][i] = pvTable[ply + 1][i];
 }
 
-int IsRepetition(int ply, int oneIsEnough) {
-    const uint64_t key = pos.hashKey;
+int RepeatsEarlier(uint64_t key, int fifty, int ply, int oneIsEnough) {
     int matches = 0;
-    for (int back = 4; back <= pos.fiftyCount[ply]; back += 2) {
+    for (int back = 4; back <= fifty; back += 2) {
         const int q = ply - back;
         uint64_t earlier;
         if (q >= 0) {
@@ -346,6 +378,8 @@ int IsRepetition(int ply, int oneIsEnough) {
     }
     return 0;
 }
+
+int IsRepetition(int ply, int oneIsEnough) { return RepeatsEarlier(pos.hashKey, pos.fiftyCount[ply], ply, oneIsEnough); }
 
 bool DrawnAfterMove(int ply) {
     const int fifty = pos.fiftyCount[ply + 1];

@@ -15,6 +15,8 @@ void SetSingleMovePV(int ply, Move move);
 // Whether the position at `ply` occurred before, 4, 6, ... plies back within the fifty-move
 // count, first in the search line and then in the game; oneIsEnough or a second match.
 int IsRepetition(int ply, int oneIsEnough);
+// The same for a position not on the board, by its key and fifty-move count at `ply`.
+int RepeatsEarlier(uint64_t key, int fifty, int ply, int oneIsEnough);
 
 // Draw by repetition, by the fifty-move rule or for want of mating material, after the move
 // made at ply (the position is that of ply + 1). From ply 3 on one earlier occurrence is enough;
