@@ -1,7 +1,8 @@
 // Pawn structure, computed once per pawn key and kept in the pawn hash: the terms of single pawns
 // (passed, doubled, isolated, backward, attacked, mobile, candidate), those of the structure as a
 // whole, and the facts the other terms read from the entry: the pawn files, passers, candidates,
-// outside passers and the pawn shelter in front of each wing.
+// outside passers and the pawn shelter in front of each wing. Each term is worked out for all of a
+// side's pawns at once on whole-board sets, walks forward included.
 #include "pawns.h"
 #include "sides.h"
 #include <initializer_list>
@@ -48,77 +49,29 @@ constexpr int LockedStructureMinPawns = 6;
 
 // Ranks 1, 2, 7 and 8: they end the advance span, and a free one ends the mobility walk.
 constexpr Bitboard StopRanks = 0xFFFF00000000FFFFULL;
-constexpr int DFile = 3;
+constexpr Bitboard FileD = FileAMask << 3;
+constexpr Bitboard FourthAndFifthRanks = 0x000000FFFF000000ULL;   // the same relative ranks for both
 constexpr Square C2 = 10, F2 = 13, C7 = 50, F7 = 53;   // bases of the shelter nibbles
 
-bool OnStopRank(Square s) { return (StopRanks >> s) & 1; }
-// Set-up accepts pawns on the first and last ranks; a pawn on its last rank has no square ahead,
-// and every walk forward ends at the edge.
-bool OnBoard(Square s) { return s >= 0 && s < 64; }
-bool HasPawnOn(Square s) { return (pos.pieceBB[Pawn] | pos.pieceBB[Black | Pawn]) >> s & 1; }
-Bitboard Beside(Square s) {
-    return (FileOf(s) > 0 ? SquareBit[s - 1] : 0) | (FileOf(s) < 7 ? SquareBit[s + 1] : 0);
-}
-
-// The squares side's pawns can reach or hold without being outnumbered by enemy pawn attacks.
-Bitboard AdvanceSpan(int side) {
-    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
-    Bitboard span = 0;
-    for (Bitboard b = own; b;) {
-        Square x = PopLowest(b);
-        span |= SquareBit[x];
-        for (Square y = x + Forward(side); OnBoard(y); y += Forward(side)) {
-            if (HasPawnOn(y) || OnStopRank(y)) break;
-            if (PopCount(enemy & PawnAttackSquares(side, y)) > PopCount(own & PawnDefenceSquares(side, y))) break;
-            span |= SquareBit[y];
-        }
+// Squares attacked by the pawns on b (Side's pawns): at least once, and twice.
+template <int Side> struct PawnCover {
+    Bitboard once, twice;
+    explicit PawnCover(Bitboard b) {
+        const Bitboard a = Spans<Side>::AttacksA(b), h = Spans<Side>::AttacksH(b);
+        once = a | h;
+        twice = a & h;
     }
-    return span;
-}
-
-// Whether the enemy pawns attacking y are no more than the span squares that could defend it.
-bool HeldBySpan(int side, Square y, Bitboard span) {
-    return PopCount(PawnsOf(Opponent(side)) & PawnAttackSquares(side, y)) <= PopCount(span & PawnDefenceSquares(side, y));
-}
-
-// Mobility walk of the pawn on w; *end receives the last square examined. A pawn that attacks an
-// enemy pawn makes no walk; its push square, where it would next need support, stands in. A pawn
-// on its last rank has nowhere to walk: not mobile, and its own square stands in.
-bool IsMobile(int side, Square w, Bitboard span, Square* end) {
-    const Bitboard enemy = PawnsOf(Opponent(side));
-    *end = w + Forward(side);
-    if (PawnAttackSquares(side, w) & enemy) return true;
-    for (Square y = w + Forward(side); OnBoard(y); y += Forward(side)) {
-        *end = y;
-        if (HasPawnOn(y)) return false;
-        if (!(enemy & PawnAttackSquares(side, y))) {
-            if (OnStopRank(y)) return true;
-            continue;
-        }
-        return HeldBySpan(side, y, span);
+    // Squares where the attacks of enemy outnumber these.
+    Bitboard OutnumberedBy(const PawnCover<Opponent(Side)>& enemy) const {
+        return (enemy.once & ~once) | (enemy.twice & ~twice);
     }
-    *end = w;
-    return false;
-}
-
-bool IsCandidate(int side, Square w, Bitboard span) {
-    const Bitboard enemy = PawnsOf(Opponent(side));
-    if ((enemy & FrontSpan(side, w)) || (enemy & PawnAttackSquares(side, w))) return false;
-    for (Square y = w + Forward(side); OnBoard(y); y += Forward(side)) {
-        if (HasPawnOn(y)) return false;
-        if (!(enemy & PawnAttackSquares(side, y))) continue;
-        return HeldBySpan(side, y, span) && !(enemy & PassedMask(side, y + Forward(side)));
-    }
-    return false;
-}
+};
 
 // A far-advanced pawn levered by an enemy pawn on its push square, where a defender of it could
 // recapture into a passer.
 bool LeverSupported(int side, Square w) {
     const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
     const Square push = w + Forward(side);
-    if (!OnBoard(push) || !OnStopRank(push) || !(enemy & SquareBit[push])) return false;
-    if (!(own & PawnDefenceSquares(side, w))) return false;
     for (int fileStep : {-1, +1}) {
         if ((fileStep < 0 && FileOf(w) == 0) || (fileStep > 0 && FileOf(w) == 7)) continue;
         Square d = w - Forward(side) + fileStep;
@@ -127,11 +80,83 @@ bool LeverSupported(int side, Square w) {
     return false;
 }
 
-uint8_t FilesOf(Bitboard pawns) {
-    uint8_t files = 0;
-    for (int f = 0; f < 8; ++f)
-        if (pawns & FileBits(f)) files |= uint8_t(1 << f);
-    return files;
+// A pawn on a passed file is supported by an own pawn beside it (a duo) or by one defending the
+// end square of its mobility walk: the push square for a pawn that attacks an enemy pawn (a
+// lever), its own square on its last rank, else the first stop ahead on its file.
+template <int Side> bool SupportedPasser(Square w, Bitboard duo, Bitboard levers, Bitboard stops, Bitboard defended) {
+    if ((duo >> w) & 1) return true;
+    const Bitboard ahead = FrontSpan(Side, w);
+    Square end = w;
+    if ((levers >> w) & 1) end = w + Forward(Side);
+    else if (ahead) end = Side == White ? LowestSquare(ahead & stops) : HighestSquare(ahead & stops);
+    return (defended >> end) & 1;
+}
+
+template <int Side> int Structure(PawnInfo& info) {
+    using S = Spans<Side>;
+    constexpr int Enemy = Opponent(Side);
+    const Bitboard own = PawnsOf(Side), enemy = PawnsOf(Enemy), pawns = own | enemy;
+    if (!own) return 0;
+    const int pawnsOnBoard = PopCount(pawns);
+    const PawnCover<Side> ownCover(own);
+    const PawnCover<Enemy> enemyCover(enemy);
+    const Bitboard outnumbered = ownCover.OutnumberedBy(enemyCover);
+    // The squares own pawns can reach or hold without being outnumbered by enemy pawn attacks.
+    const Bitboard span = S::FillForward(own, ~(pawns | StopRanks | outnumbered));
+    const PawnCover<Side> spanCover(span);
+    const Bitboard held = ~spanCover.OutnumberedBy(enemyCover);
+    const Bitboard enemyAhead = S::Behind(enemy);   // an enemy pawn in the front span
+    const Bitboard enemyNear = enemyAhead | (enemyAhead & ~FileAMask) >> 1 | (enemyAhead & ~FileHMask) << 1;
+    const Bitboard doubled = own & S::Behind(own);
+    const Bitboard passers = own & ~doubled & ~enemyNear;
+    const uint8_t ownFiles = FilesOf(own);
+    const Bitboard isolated = own & ~FilesMask(ownFiles << 1 | ownFiles >> 1);
+    const Bitboard connected = own & ~isolated;
+    const Bitboard duo = connected & ((own & ~FileAMask) >> 1 | (own & ~FileHMask) << 1);
+
+    int o = 0, t = 0;
+    for (Bitboard b = own; b;) o += PawnSquareValue[RelativeSquare(Side, PopLowest(b))];
+    for (Bitboard b = passers; b;) t += PassedBonus[RelativeRank(Side, PopLowest(b))];
+    o -= AttackedPawnPenalty * PopCount(own & outnumbered) + DoubledPenalty * PopCount(doubled);
+
+    const int isolatedOpen = PopCount(isolated & ~enemyAhead);
+    o -= IsolatedPenalty[PopCount(isolated)] + IsolatedOpenPenalty[isolatedOpen];
+    if (pawnsOnBoard >= IsolatedCentrePawnMinPawns)
+        o += IsolatedCentrePawnBonus * PopCount(isolated & FileD & FourthAndFifthRanks);
+
+    // Mobility: a pawn attacking an enemy pawn is mobile; the others walk to the first square
+    // holding a pawn (not mobile), attacked by an enemy pawn (mobile if the span holds it) or,
+    // free, on a stop rank (mobile).
+    const Bitboard levers = connected & enemyCover.once;
+    const Bitboard mobilityStops = pawns | enemyCover.once | StopRanks;
+    const Bitboard mobilityEnds = S::WalkEnds(connected & ~levers, mobilityStops);
+    const int mobile = PopCount(levers) + PopCount(mobilityEnds & ~pawns & held);
+    if (pawnsOnBoard >= MobileBonusMinPawns) o += MobileBonus[mobile];
+
+    o += DuoBonus * PopCount(duo);
+    const Bitboard backward = connected & ~duo & ~spanCover.once;
+    o -= BackwardFacingEnemyPenalty * PopCount(backward & enemyAhead) + BackwardPenalty * PopCount(backward & ~enemyAhead);
+
+    // The rules visit the pawns highest square first, and a pawn takes the supported-passer test
+    // when its file is marked passed by then: white visits its passer first on the file, black
+    // last, after its rear pawns; black also sees the files white marked.
+    const Bitboard marked = connected & (FilesMask(info.passedFiles) | (Side == White ? FilesMask(FilesOf(passers)) : passers));
+    info.passedFiles |= FilesOf(passers);
+    for (Bitboard b = marked; b;) {
+        const Square w = PopLowest(b);
+        if (SupportedPasser<Side>(w, duo, levers, mobilityStops, ownCover.once)) o += SupportedPasserBonus[RelativeRank(Side, w)];
+    }
+
+    // Candidates: no enemy pawn ahead on the file nor attacked; the first square ahead attacked by
+    // an enemy pawn must be held by the span and leave the square beyond it passed.
+    const Bitboard unmarked = connected & ~marked;
+    const Bitboard candidateEnds = S::WalkEnds(unmarked & ~enemyAhead & ~enemyCover.once, pawns | enemyCover.once);
+    info.candidateFiles |= FilesOf(candidateEnds & ~pawns & held & ~S::Down(enemyNear));
+    // Lever support: an enemy pawn on the push square on a stop rank, the pawn itself defended.
+    for (Bitboard b = unmarked & S::Down(enemy & StopRanks) & ownCover.once; b;) {
+        if (LeverSupported(Side, PopLowest(b))) o += LeverSupportBonus;
+    }
+    return (t * PassedPawnWeight + o * PawnStructureWeight) >> 6;
 }
 
 // Flags for the outermost passed or candidate files when they are also the outermost pawn files;
@@ -163,51 +188,7 @@ int LockedPawnsTerm() {
 }  // namespace
 
 int PawnStructure(int side, PawnInfo& info) {
-    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
-    if (!own) return 0;
-    const int pawnsOnBoard = PopCount(own | enemy);
-    const Bitboard span = AdvanceSpan(side);
-    int o = 0, t = 0, isolated = 0, isolatedOpen = 0, mobile = 0;
-    for (Bitboard b = own; b;) {
-        const Square w = HighestSquare(b);   // highest square first, for both colours
-        b ^= SquareBit[w];
-        const int file = FileOf(w), rank = RelativeRank(side, w);
-        const uint8_t fileBit = uint8_t(1 << file);
-
-        o += PawnSquareValue[RelativeSquare(side, w)];
-        if (PopCount(enemy & PawnAttackSquares(side, w)) > PopCount(own & PawnDefenceSquares(side, w)))
-            o -= AttackedPawnPenalty;
-        if (own & FrontSpan(side, w)) {
-            o -= DoubledPenalty;
-        } else if (!(enemy & PassedMask(side, w))) {
-            info.passedFiles |= fileBit;
-            t += PassedBonus[rank];
-        }
-        if (!(own & AdjacentFiles(file))) {
-            ++isolated;
-            if (!(enemy & FrontSpan(side, w))) ++isolatedOpen;
-            if (file == DFile && (rank == 3 || rank == 4) && pawnsOnBoard >= IsolatedCentrePawnMinPawns)
-                o += IsolatedCentrePawnBonus;
-            continue;
-        }
-        Square end;
-        if (IsMobile(side, w, span, &end)) ++mobile;
-        const bool duo = own & Beside(w);
-        if (duo) {
-            o += DuoBonus;
-        } else if (!(span & PawnDefenceSquares(side, w))) {
-            o -= (enemy & FrontSpan(side, w)) ? BackwardFacingEnemyPenalty : BackwardPenalty;
-        }
-        if (info.passedFiles & fileBit) {
-            if (duo || (own & PawnDefenceSquares(side, end))) o += SupportedPasserBonus[rank];
-            continue;
-        }
-        if (IsCandidate(side, w, span)) info.candidateFiles |= fileBit;
-        if (LeverSupported(side, w)) o += LeverSupportBonus;
-    }
-    o -= IsolatedPenalty[isolated] + IsolatedOpenPenalty[isolatedOpen];
-    if (pawnsOnBoard >= MobileBonusMinPawns) o += MobileBonus[mobile];
-    return (t * PassedPawnWeight + o * PawnStructureWeight) >> 6;
+    return side == White ? Structure<White>(info) : Structure<Black>(info);
 }
 
 int ShelterNibble(int side, Square base) {

@@ -6,6 +6,7 @@
 #include "eval/pawns.h"
 #include "evaltest.h"
 #include "flip.h"
+#include "pawnwalks.h"
 #include "randomplay.h"
 
 namespace {
@@ -243,6 +244,30 @@ TEST(PawnInfo, ColourFlipMirrorsEveryField) {
     EXPECT_GT(passers, 100);
     RecordProperty("compared", compared);
     RecordProperty("skipped", skipped);
+}
+
+TEST(PawnInfo, AgreesWithTheRulesWalkedSquareBySquare) {
+    uint32_t seed = 20261221;
+    int passers = 0, candidates = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string fen = RandomSkeletonFen(seed);
+        Load(fen);
+        engineSide = i & 1 ? Black : White;
+        const PawnInfo fresh = Fresh(), walked = walks::Entry();
+        ASSERT_EQ(std::memcmp(&fresh, &walked, sizeof fresh), 0)
+            << fen << " score " << fresh.score << " walked " << walked.score;
+        for (int side : {White, Black}) {
+            PawnInfo a{}, b{};
+            a.passedFiles = b.passedFiles = uint8_t(i * 37);   // files marked before the call
+            ASSERT_EQ(PawnStructure(side, a), walks::Structure(side, b)) << fen << " side " << side;
+            ASSERT_EQ(a.passedFiles, b.passedFiles) << fen;
+            ASSERT_EQ(a.candidateFiles, b.candidateFiles) << fen;
+        }
+        passers += fresh.passedFiles != 0;
+        candidates += fresh.candidateFiles != 0;
+    }
+    EXPECT_GT(passers, 5000);
+    EXPECT_GT(candidates, 1000);
 }
 
 }  // namespace
