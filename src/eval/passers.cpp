@@ -17,8 +17,6 @@ constexpr int OutsidePasserTable[8] = {120, 96, 64, 48, 32, 24, 16, 12};
 constexpr int AdvancedPairBonus = 72;          // and as much again when the king cannot catch them
 constexpr int RaceBase = 425, RacePerPly = 5;
 constexpr int NoRace = 99;
-// White's pair must reach its sixth rank; black's already counts from its fifth.
-constexpr int PairMinRelativeRank[2] = {5, 4};
 
 // Rule of the square, white's view: the king squares from which a king catches a white pawn on s,
 // for the pawn's side to move (index 0) and for the king's side to move (index 1).
@@ -51,27 +49,30 @@ Square LeadingPawn(int side, int file) {
     return side ? LowestSquare(b) : HighestSquare(b);
 }
 
-// Blocked passers and king escorts, advanced connected pairs: good for side.
-int PassersOf(int side, const PawnInfo& info) {
-    const int enemy = Opponent(side);
-    const uint8_t files = PasserFilesOf(side, info);
-    const Square king = KingSquareOf(side);
+// The most advanced pawn of Side on each of the files.
+template <int Side> Bitboard LeadingPawns(uint8_t files) {
+    const Bitboard pawns = PawnsOf(Side) & FilesMask(files);
+    return pawns & ~Spans<Side>::Behind(pawns);
+}
+
+// Blocked passers and king escorts, advanced connected pairs: good for Side.
+template <int Side> int PassersOf(const PawnInfo& info) {
+    const uint8_t files = PasserFilesOf(Side, info);
+    if (!files) return 0;
+    const Bitboard leaders = LeadingPawns<Side>(files);
+    // A pawn set up on its last rank has no square in front: nothing to block or escort.
+    const Bitboard fronts = Spans<Side>::Up(leaders);
     int d = 0;
-    for (int f = 0; f < 8; ++f) {
-        if (!(files >> f & 1)) continue;
-        const Square p = LeadingPawn(side, f), front = p + Forward(side);
-        const int rank = RelativeRank(side, p);
-        if (rank == 7) continue;   // a pawn set up on its last rank: nothing in front to block or escort
-        if (pos.board[front]) d -= PassedBlockedPenalty[rank];
-        if (KingAttacks[front] & SquareBit[king]) d += PassedKingSupport[rank];
-    }
-    for (int f = 0; f < 7; ++f) {
-        if ((files >> f & 3) != 3) continue;
-        const Square p = LeadingPawn(side, f), q = LeadingPawn(side, f + 1);
-        const int minRank = PairMinRelativeRank[SideIndex(side)];
-        if (RelativeRank(side, p) < minRank || RelativeRank(side, q) < minRank) continue;
+    for (Bitboard b = fronts & Occupancy(); b;) d -= PassedBlockedPenalty[RelativeRank(Side, PopLowest(b)) - 1];
+    for (Bitboard b = fronts & KingAttacks[KingSquareOf(Side)]; b;) d += PassedKingSupport[RelativeRank(Side, PopLowest(b)) - 1];
+    if (!(files & files >> 1)) return d;
+    // White's pair must reach its sixth rank (square 40 on); black's already counts from its fifth.
+    const uint8_t advanced = FilesOf(leaders & (Side == White ? ~Bitboard(0) << 40 : (Bitboard(1) << 32) - 1));
+    for (unsigned pairs = advanced & advanced >> 1; pairs; pairs &= pairs - 1) {
+        const int f = LowestFile(pairs);
+        const Square p = LeadingPawn(Side, f), q = LeadingPawn(Side, f + 1);
         d += AdvancedPairBonus;
-        if (PieceUnits(enemy) <= 1 && !(KingInSquare(side, p) && KingInSquare(side, q))) d += AdvancedPairBonus;
+        if (PieceUnits(Opponent(Side)) <= 1 && !(KingInSquare(Side, p) && KingInSquare(Side, q))) d += AdvancedPairBonus;
     }
     return d;
 }
@@ -121,6 +122,10 @@ bool FirstQueenDecides(const Racer& first, const Racer& second, int firstSide) {
 }
 
 int PawnRace(const PawnInfo& info) {
+    // Only a side without pieces can be raced.
+    const bool whiteRaces = (info.whiteFiles & info.passedFiles) && pos.pieceCount[Black + PiecesSlot] == 0;
+    const bool blackRaces = (info.blackFiles & info.passedFiles) && pos.pieceCount[White + PiecesSlot] == 0;
+    if (!whiteRaces && !blackRaces) return 0;
     const Racer white = FastestPasser(White, info), black = FastestPasser(Black, info);
     const int b = white.plies, a = black.plies;
     if (b == NoRace && a == NoRace) return 0;
@@ -142,8 +147,8 @@ int PromotionPlies(Square pawn) {
 }
 
 int PassedPawnEval(const PawnInfo& info) {
-    int d = PassersOf(White, info) - PassersOf(Black, info);
-    d += OutsidePassers(info.outsideFlags);
+    int d = PassersOf<White>(info) - PassersOf<Black>(info);
+    if (info.outsideFlags) d += OutsidePassers(info.outsideFlags);
     d += PawnRace(info);
     return (d * PassedPawnWeight) >> 6;
 }

@@ -1,12 +1,15 @@
-// A reference model of the pawn structure for the tests: every rule walked square by square,
-// pawn by pawn, in the order the rules are stated in, the plainest way to read them. The engine
-// computes the same with whole-board sets; the tests hold the two against each other.
+// A reference model of the pawn structure and the passed-pawn terms for the tests: every rule
+// walked square by square, pawn by pawn and file by file, in the order the rules are stated in,
+// the plainest way to read them. The engine computes the same with whole-board sets; the tests
+// hold the two against each other.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "board/position.h"
 #include "eval/pawns.h"
 #include "eval/sides.h"
 
@@ -212,6 +215,88 @@ inline PawnInfo Entry() {
     info.blackShelter = uint8_t(Shelter(Black, 53) | Shelter(Black, 50) << 4);
     info.score = int16_t(score);
     return info;
+}
+
+// The passed-pawn terms of pieces and kings, file by file.
+inline bool KingInSquare(int pawnSide, Square pawn) {
+    const Square rel = RelativeSquare(pawnSide, pawn);
+    if (rel < 8 || rel >= 56) return false;
+    const int kingSide = Opponent(pawnSide), extra = pos.sideToMove == kingSide ? 1 : 0;
+    const Square promotion = RelativeSquare(pawnSide, 56 + FileOf(pawn));
+    return Distance(KingSquareOf(kingSide), promotion) <= MovesToPromote(RankOf(rel)) + extra;
+}
+
+inline Square LeadingPawn(int side, int file) {
+    const Bitboard b = PawnsOf(side) & FileBits(file);
+    return side ? LowestSquare(b) : HighestSquare(b);
+}
+
+inline int PassersOf(int side, const PawnInfo& info) {
+    constexpr int Blocked[8] = {0, 8, 12, 16, 24, 40, 56, 0}, Escort[8] = {0, 0, 0, 4, 12, 60, 96, 0};
+    const uint8_t files = (side ? info.blackFiles : info.whiteFiles) & info.passedFiles;
+    int d = 0;
+    for (int f = 0; f < 8; ++f) {
+        if (!(files >> f & 1)) continue;
+        const Square p = LeadingPawn(side, f), front = p + Forward(side);
+        const int rank = RelativeRank(side, p);
+        if (rank == 7) continue;
+        if (pos.board[front]) d -= Blocked[rank];
+        if (Distance(front, KingSquareOf(side)) == 1) d += Escort[rank];
+    }
+    for (int f = 0; f < 7; ++f) {
+        if ((files >> f & 3) != 3) continue;
+        const Square p = LeadingPawn(side, f), q = LeadingPawn(side, f + 1);
+        const int minRank = side == White ? 5 : 4;
+        if (RelativeRank(side, p) < minRank || RelativeRank(side, q) < minRank) continue;
+        d += 72;
+        if (PieceUnits(Opponent(side)) <= 1 && !(KingInSquare(side, p) && KingInSquare(side, q))) d += 72;
+    }
+    return d;
+}
+
+inline int Race(const PawnInfo& info) {
+    struct Racer { int plies = 99; Square pawn = 0, promotion = 0; } best[2];
+    for (int side : {White, Black}) {
+        const uint8_t files = (side ? info.blackFiles : info.whiteFiles) & info.passedFiles;
+        if (PieceUnits(Opponent(side)) != 0) continue;
+        for (int f = 0; f < 8; ++f) {
+            if (!(files >> f & 1)) continue;
+            const Square p = LeadingPawn(side, f);
+            if (RelativeRank(side, p) == 7 || KingInSquare(side, p)) continue;
+            const int r = 2 * MovesToPromote(RelativeRank(side, p)) - (pos.sideToMove == side ? 1 : 0);
+            if (r < best[SideIndex(side)].plies) best[SideIndex(side)] = {r, p, RelativeSquare(side, 56 + f)};
+        }
+    }
+    const Racer& white = best[0];
+    const Racer& black = best[1];
+    const int b = white.plies, a = black.plies;
+    if (b == 99 && a == 99) return 0;
+    if (b < a - 1) return 425 - 5 * b;
+    if (a < b - 1) return -(425 - 5 * a);
+    const Racer& first = b < a ? white : black;
+    const Racer& second = b < a ? black : white;
+    const int firstSide = b < a ? White : Black;
+    const Bitboard others = Occupancy() & ~SquareBit[first.pawn] & ~SquareBit[second.pawn];
+    const Square enemyKing = KingSquareOf(Opponent(firstSide));
+    const bool decides = !(Between[first.promotion][enemyKing] & others) ||
+                         (!(Between[first.promotion][second.promotion] & others) && Distance(second.promotion, enemyKing) != 1);
+    const int bonus = 425 - 5 * a;
+    return decides ? (b < a ? bonus : -bonus) : 0;
+}
+
+inline int PassedPawns(const PawnInfo& info) {
+    constexpr int Outside[8] = {120, 96, 64, 48, 32, 24, 16, 12};
+    int d = PassersOf(White, info) - PassersOf(Black, info);
+    const int w = Outside[std::min(PieceUnits(White), 7)], b = Outside[std::min(PieceUnits(Black), 7)];
+    switch (info.outsideFlags) {
+        case OutsideWhiteLeft: case OutsideWhiteRight: d += w >> 1; break;
+        case OutsideWhiteLeft | OutsideWhiteRight: d += w; break;
+        case OutsideBlackLeft: case OutsideBlackRight: d -= b >> 1; break;
+        case OutsideBlackLeft | OutsideBlackRight: d -= b; break;
+        default: break;
+    }
+    d += Race(info);
+    return (d * PassedPawnWeight) >> 6;
 }
 
 }  // namespace walks

@@ -6,6 +6,7 @@
 #include "eval/sides.h"
 #include "evaltest.h"
 #include "flip.h"
+#include "pawnwalks.h"
 #include "randomplay.h"
 
 namespace {
@@ -162,6 +163,27 @@ TEST(PassedPawnEval, ColourFlipMirrors) {
     RecordProperty("compared", compared);
     RecordProperty("nonZero", nonZero);
     RecordProperty("skipped", skipped);
+}
+
+// Random skeletons with few pieces, so that blockers, escorts, pairs against a lone king and
+// races all come up, each held against the terms walked file by file.
+TEST(PassedPawnEval, AgreesWithTheRulesWalkedFileByFile) {
+    uint32_t seed = 4244;
+    int pairs = 0, races = 0, nonZero = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string fen = RandomSkeletonFen(seed, i % 3);
+        Load(fen);
+        PawnInfo info;
+        ComputePawnInfo(info);
+        const int expected = walks::PassedPawns(info);
+        ASSERT_EQ(PassedPawnEval(info), expected) << fen;
+        nonZero += expected != 0;
+        pairs += walks::PassersOf(White, info) >= 72 || walks::PassersOf(Black, info) >= 72;
+        races += walks::Race(info) != 0;
+    }
+    EXPECT_GT(nonZero, 10000);
+    EXPECT_GT(pairs, 200);
+    EXPECT_GT(races, 200);
 }
 
 }  // namespace
