@@ -123,6 +123,7 @@ extern const Bitboard RankMask[8] = {RankMaskOf(0), RankMaskOf(1), RankMaskOf(2)
 extern const Bitboard Rot90Bit[64] = {K64(Rot90BitOf)};
 extern const Bitboard DiagA1H8Bit[64] = {K64(A1H8BitOf)};
 extern const Bitboard DiagA8H1Bit[64] = {K64(A8H1BitOf)};
+extern const OccupancyBits SquareOccupancy = {{K64(SquareBitOf)}, {K64(Rot90BitOf)}, {K64(A1H8BitOf)}, {K64(A8H1BitOf)}};
 extern const uint8_t DiagA1H8Shift[64] = {K64(A1H8ShiftOf)};
 extern const uint8_t DiagA8H1Shift[64] = {K64(A8H1ShiftOf)};
 

@@ -10,6 +10,12 @@ extern const Bitboard RayNorthEast[64], RayNorthWest[64], RaySouthEast[64], RayS
 extern const Bitboard PassedMaskWhite[64], PassedMaskBlack[64], RankMask[8];
 extern const Bitboard Rot90Bit[64], DiagA1H8Bit[64], DiagA8H1Bit[64];
 extern const uint8_t DiagA1H8Shift[64], DiagA8H1Shift[64];
+// A square's bit in the normal and in the three rotated occupancies, the four tables in one
+// block: the updates of a moving man reach all of them from one base address.
+struct OccupancyBits {
+    Bitboard square[64], rot90[64], diagA1H8[64], diagA8H1[64];
+};
+extern const OccupancyBits SquareOccupancy;
 
 // The ten working blocks acquired at start-up (432 KiB in all).
 extern int32_t (*Direction)[64];

@@ -21,6 +21,7 @@ constexpr int Opponent(int side) { return side ^ 8; }
 constexpr int Pawn = 1, King = 2, Knight = 3, Bishop = 5, Rook = 6, Queen = 7;
 constexpr int TypeOf(int code) { return code & 7; }
 constexpr int ColourOf(int code) { return code & 8; }
+constexpr uint32_t ColourOf(uint32_t code) { return code & 8; }
 constexpr bool IsDiagonalSlider(int code) { return (code & 5) == 5; }
 constexpr bool IsOrthogonalSlider(int code) { return (code & 6) == 6; }
 

@@ -52,6 +52,19 @@ TEST_F(TablesTest, RotatedBitLayoutsAndShifts) {
     EXPECT_EQ(a8h1, ~Bitboard(0));
 }
 
+// The block that make and unmake read holds, per square, the same bits as the single tables, each
+// in its own row (a swapped row would still pass a test of the union alone).
+TEST_F(TablesTest, OccupancyBlockRepeatsTheSingleTables) {
+    struct { const Bitboard* row; const Bitboard* table; const char* name; } rows[] = {
+        {SquareOccupancy.square, SquareBit, "square"},
+        {SquareOccupancy.rot90, Rot90Bit, "rot90"},
+        {SquareOccupancy.diagA1H8, DiagA1H8Bit, "diagA1H8"},
+        {SquareOccupancy.diagA8H1, DiagA8H1Bit, "diagA8H1"},
+    };
+    for (auto& r : rows)
+        for (Square s = 0; s < 64; s++) EXPECT_EQ(r.row[s], r.table[s]) << r.name << " " << s;
+}
+
 TEST_F(TablesTest, DirectionAndBetween) {
     for (Square s = 0; s < 64; s++) {
         EXPECT_EQ(Between[s][s], ~Bitboard(0));
