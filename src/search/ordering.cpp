@@ -35,13 +35,24 @@ void OrderCaptures(MoveEntry* first, MoveEntry* last) {
 void OrderQuiets(MoveEntry* first, MoveEntry* last, int ply) {
     const PlyState& ps = plyStack[ply];
     const uint32_t* history = historyTable[pos.sideToMove >> 3];
+    // Most moves have no history yet, and 0 is the lowest score: those go behind the others as
+    // the scores are made, in their order and without a branch, so only the others need sorting.
+    static MoveEntry unscored[MaxListMoves];
+    MoveEntry* scored = first;
+    int zeros = 0;
     for (MoveEntry* p = first; p < last; ++p) {
-        const Move m = p->move;
-        if (m == ps.killer1) p->score = int32_t(maxHistory + 2);
-        else if (m == ps.killer2) p->score = int32_t(maxHistory + 1);
-        else p->score = int32_t(history[HistoryIndex(m)]);
+        MoveEntry e = *p;
+        const Move m = e.move;
+        if (m == ps.killer1) e.score = int32_t(maxHistory + 2);
+        else if (m == ps.killer2) e.score = int32_t(maxHistory + 1);
+        else e.score = int32_t(history[HistoryIndex(m)]);
+        unscored[zeros] = e;
+        *scored = e;
+        zeros += e.score == 0;
+        scored += e.score != 0;
     }
-    SortByScore(first, last);
+    for (int i = 0; i < zeros; ++i) scored[i] = unscored[i];
+    SortByScore(first, scored);
 }
 
 void OrderEvasions(MoveEntry* first, MoveEntry* last, int ply) {

@@ -88,6 +88,42 @@ TEST_F(OrderingTest, QuietOrderKillersThenHistoryStable) {
     EXPECT_EQ(8, moveStack[1].score);
 }
 
+TEST_F(OrderingTest, QuietOrderIsTheStableSortOfItsScores) {
+    // History patterns over the twenty opening moves: none, all, every other, a few in the
+    // middle, and counters that tie with each other.
+    const std::vector<std::vector<uint32_t>> patterns = {
+        {},
+        {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4},
+        {0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2, 0, 2},
+        {0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {5, 0, 0, 5, 0, 0, 5, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 6},
+    };
+    Setup(InitialFen);
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        const std::vector<uint32_t>& pattern = patterns[k];
+        for (uint32_t& h : historyTable[0]) h = 0;
+        MoveEntry* end = GenerateQuiet(moveStack, 0);
+        ASSERT_EQ(20, end - moveStack);
+        maxHistory = 9;
+        plyStack[3].killer1 = moveStack[12].move;
+        plyStack[3].killer2 = 0;
+        std::vector<MoveEntry> expected(moveStack, end);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const uint32_t h = i < pattern.size() ? pattern[i] : 0;
+            historyTable[0][HistoryIndex(expected[i].move)] = h;
+            expected[i].score = i == 12 ? 11 : int32_t(h);
+        }
+        SortByScore(expected.data(), expected.data() + expected.size());
+        OrderQuiets(moveStack, end, 3);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(expected[i].move, moveStack[i].move) << "place " << i << " of pattern " << k;
+            EXPECT_EQ(expected[i].score, moveStack[i].score) << "place " << i << " of pattern " << k;
+        }
+    }
+    for (uint32_t& h : historyTable[0]) h = 0;
+    maxHistory = 0;
+}
+
 TEST_F(OrderingTest, RewardMoveGrowsHistoryBySquaredPlies) {
     Setup(InitialFen);
     const Move e4 = RootMove("e2e4"), d4 = RootMove("d2d4");
