@@ -56,6 +56,8 @@ bool OpponentThreatens(int margin, int ply) {
 // The next move of the node by stage: hash move, good captures, then everything else.
 Move NextMove(int ply) {
     PlyState& ps = plyStack[ply];
+    // Most calls come in the last stage, which only walks the ordered list.
+    if (ps.stage == StageRemaining) return ps.cursor < ps.listEnd ? (ps.cursor++)->move : 0;
     switch (ps.stage) {
         case StageStart:
             if (ps.inCheck) {

@@ -54,6 +54,11 @@ constexpr int RightsKept(Square s) {
         default: return 15;
     }
 }
+constexpr auto Kept = [] {
+    struct { int32_t rights[64]; } t{};
+    for (Square s = 0; s < 64; s++) t.rights[s] = RightsKept(s);
+    return t;
+}();
 
 }  // namespace
 
@@ -65,7 +70,7 @@ uint64_t KeyAfter(Move move, int ply) {
                    ZobristKeys[piece][to];
     if (captured) key ^= ZobristKeys[captured][to];
     const int rights = pos.castleRights[ply];
-    if (rights) key ^= CastleEpKey[rights] ^ CastleEpKey[rights & RightsKept(from) & RightsKept(to)];
+    if (rights) key ^= CastleEpKey[rights] ^ CastleEpKey[rights & Kept.rights[from] & Kept.rights[to]];
     if (kind == DoubleStep) {
         // The square jumped over counts only when an enemy pawn could take there.
         const int us = pos.sideToMove;
