@@ -5,6 +5,7 @@
 // side's pawns at once on whole-board sets, walks forward included.
 #include "pawns.h"
 #include "sides.h"
+#include <array>
 #include <initializer_list>
 
 int PassedPawnWeight = 64;
@@ -51,7 +52,54 @@ constexpr int LockedStructureMinPawns = 6;
 constexpr Bitboard StopRanks = 0xFFFF00000000FFFFULL;
 constexpr Bitboard FileD = FileAMask << 3;
 constexpr Bitboard FourthAndFifthRanks = 0x000000FFFF000000ULL;   // the same relative ranks for both
-constexpr Square C2 = 10, F2 = 13, C7 = 50, F7 = 53;   // bases of the shelter nibbles
+
+// Shelter points of a wing before a pawnless file halves them, by the own pawns on the base rank
+// (bits 0-2: base, middle and outer file), the own pawns one square advanced (bits 3-5) and the
+// enemy pawns ahead of the base-rank squares (bits 6-8). An enemy pawn ahead of an advanced own
+// pawn is one ahead of the square behind it, as no enemy pawn stands on the own pawn's square.
+constexpr std::array<uint8_t, 512> ShelterPoints = [] {
+    std::array<uint8_t, 512> t{};
+    for (int i = 0; i < 512; ++i) {
+        const bool home = i & 1, middle = i & 2, outer = i & 4, homeUp = i & 8, middleUp = i & 16, outerUp = i & 32;
+        const int homeEnemy = i >> 6 & 1, middleEnemy = i >> 7 & 1, outerEnemy = i >> 8 & 1;
+        int n = 0;
+        if (home) n = 4 + homeEnemy;
+        else if (homeUp) n = 1 + middleUp + homeEnemy;
+        if (middle) n += 4 + middleEnemy;
+        else if (middleUp) n += 2 + middleEnemy + (home && outer ? 2 : 0);
+        // An advanced outer pawn earns nothing for a neighbour further out: there is no such file.
+        if (outer) n += 4 + outerEnemy;
+        else if (outerUp) n += (outerEnemy || middle) ? 4 : 2;
+        t[i] = uint8_t(n);
+    }
+    return t;
+}();
+constexpr uint8_t ReversedThree[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Squares with an enemy pawn of side ahead of them on their file.
+Bitboard EnemyAhead(int side) {
+    const Bitboard enemy = PawnsOf(Opponent(side));
+    return side == White ? Spans<White>::Behind(enemy) : Spans<Black>::Behind(enemy);
+}
+
+// Shelter nibble of one wing: the three files from f (or c) outward, read on the side's second and
+// third ranks, halved when one of the files holds no pawn.
+int WingShelter(int side, bool kingside, Bitboard enemyAhead) {
+    const int shift = kingside ? 5 : 0, second = RelativeSquare(side, 8) + shift, third = RelativeSquare(side, 16) + shift;
+    auto wing = [&](Bitboard b, int start) {   // base, middle and outer file as bits 0, 1, 2
+        const unsigned files = unsigned(b >> start) & 7;
+        return kingside ? files : ReversedThree[files];
+    };
+    const Bitboard own = PawnsOf(side);
+    const int points = ShelterPoints[wing(own, second) | wing(own, third) << 3 | wing(enemyAhead, second) << 6];
+    const unsigned pawnFiles = unsigned(FilesOf(own | PawnsOf(Opponent(side)))) >> shift & 7;
+    return pawnFiles == 7 ? points : points >> 1;
+}
+
+uint8_t Shelters(int side) {
+    const Bitboard enemyAhead = EnemyAhead(side);
+    return uint8_t(WingShelter(side, true, enemyAhead) | WingShelter(side, false, enemyAhead) << 4);
+}
 
 // Squares attacked by the pawns on b (Side's pawns): at least once, and twice.
 template <int Side> struct PawnCover {
@@ -191,29 +239,7 @@ int PawnStructure(int side, PawnInfo& info) {
     return side == White ? Structure<White>(info) : Structure<Black>(info);
 }
 
-int ShelterNibble(int side, Square base) {
-    const Bitboard own = PawnsOf(side), enemy = PawnsOf(Opponent(side));
-    const int up = Forward(side), out = FileOf(base) >= 4 ? 1 : -1;
-    auto ownOn = [&](Square s) { return (own >> s & 1) != 0; };
-    auto enemyAhead = [&](Square s) { return (enemy & FrontSpan(side, s)) != 0; };
-    const Square home = base, middle = base + out, outer = base + 2 * out;
-    int n = 0;
-    if (ownOn(home)) n = enemyAhead(home) ? 5 : 4;
-    else if (ownOn(home + up)) n = 1 + ownOn(middle + up) + enemyAhead(home + up);
-    if (ownOn(middle)) {
-        n += 4 + enemyAhead(middle);
-    } else if (ownOn(middle + up)) {
-        n += enemyAhead(middle + up) ? 3 : 2;
-        if (ownOn(home) && ownOn(outer)) n += 2;
-    }
-    // An advanced outer pawn earns nothing for a neighbour further out: there is no such file.
-    if (ownOn(outer)) n += 4 + enemyAhead(outer);
-    else if (ownOn(outer + up)) n += (enemyAhead(outer + up) || ownOn(middle)) ? 4 : 2;
-    const Bitboard allPawns = own | enemy;
-    for (Square s : {home, middle, outer})
-        if (!(allPawns & FileBits(FileOf(s)))) return n >> 1;
-    return n;
-}
+int ShelterNibble(int side, Square base) { return WingShelter(side, FileOf(base) >= 4, EnemyAhead(side)); }
 
 void ComputePawnInfo(PawnInfo& info) {
     info = PawnInfo{};
@@ -230,16 +256,22 @@ void ComputePawnInfo(PawnInfo& info) {
                   PassedPawnWeight) >> 6;
     }
     if (ClosedPositionTerm) score += LockedPawnsTerm();
-    info.whiteShelter = uint8_t(ShelterNibble(White, F2) | ShelterNibble(White, C2) << 4);
-    info.blackShelter = uint8_t(ShelterNibble(Black, F7) | ShelterNibble(Black, C7) << 4);
+    info.whiteShelter = Shelters(White);
+    info.blackShelter = Shelters(Black);
     info.score = int16_t(score);
 }
 
 const PawnInfo& ProbePawnHash() {
     PawnInfo& entry = PawnHashTable[pos.pawnKey & PawnHashMask];
     ++PawnHashProbes;
-    if (entry.key == pos.pawnKey) ++PawnHashHits;
-    else ComputePawnInfo(entry);
+    if (entry.key == pos.pawnKey) {
+        ++PawnHashHits;
+    } else {
+        // Built on the stack and stored at once: the entry may span two cache lines.
+        PawnInfo fresh;
+        ComputePawnInfo(fresh);
+        entry = fresh;
+    }
     CurrentPawns = entry;
     return CurrentPawns;
 }
