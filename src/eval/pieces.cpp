@@ -48,6 +48,16 @@ int DiagMobilityOr(Square s) {
            Mobility(DiagA8H1Mobility, s, pos.occDiagA8H1, DiagA8H1Shift[s]);
 }
 
+// The squares the traps below can catch a bishop or a knight on, in white's view: most positions
+// have no such man, and one test of these sets spares every trap's square-by-square checks.
+constexpr Bitboard TrapSet(std::initializer_list<Square> whiteView, int side) {
+    Bitboard set = 0;
+    for (Square s : whiteView) set |= Bitboard(1) << RelativeSquare(side, s);
+    return set;
+}
+constexpr Bitboard BishopTrapSquares[2] = {TrapSet({A7, H7, B8, G8}, White), TrapSet({A7, H7, B8, G8}, Black)};
+constexpr Bitboard KnightTrapSquares[2] = {TrapSet({A7, H7, A8, H8}, White), TrapSet({A7, H7, A8, H8}, Black)};
+
 // Trapped pieces of side, good for side (so never positive).
 int TrappedOf(int side, int phase) {
     const int enemy = Opponent(side);
@@ -55,16 +65,19 @@ int TrappedOf(int side, int phase) {
     auto has = [&](int code, Square whiteView) { return pos.board[at(whiteView)] == code; };
     const int enemyPawn = Pawn | enemy;
     int t = 0;
-    for (const BishopTrap& trap : BishopTraps)
-        if (has(Bishop | side, trap.bishop) && has(enemyPawn, trap.block) && !PieceCanBeWon(at(trap.block)))
-            t -= TrappedBishopPenalty;
+    if (pos.pieceBB[Bishop | side] & BishopTrapSquares[SideIndex(side)])
+        for (const BishopTrap& trap : BishopTraps)
+            if (has(Bishop | side, trap.bishop) && has(enemyPawn, trap.block) && !PieceCanBeWon(at(trap.block)))
+                t -= TrappedBishopPenalty;
 
     auto attackedByEnemy = [&](Square whiteView) { return (AttackersOf(at(whiteView)) & MenOf(enemy)) != 0; };
     const int knight = Knight | side;
-    if (has(knight, A7) && has(enemyPawn, B7) && (has(enemyPawn, A6) || has(enemyPawn, C6))) t -= TrappedKnightPenalty;
-    if (has(knight, H7) && has(enemyPawn, G7) && (has(enemyPawn, F6) || has(enemyPawn, H6))) t -= TrappedKnightPenalty;
-    if (has(knight, A8) && (has(enemyPawn, A7) || has(enemyPawn, C7)) && attackedByEnemy(C7)) t -= TrappedKnightPenalty;
-    if (has(knight, H8) && (has(enemyPawn, F7) || has(enemyPawn, H7)) && attackedByEnemy(F7)) t -= TrappedKnightPenalty;
+    if (pos.pieceBB[knight] & KnightTrapSquares[SideIndex(side)]) {
+        if (has(knight, A7) && has(enemyPawn, B7) && (has(enemyPawn, A6) || has(enemyPawn, C6))) t -= TrappedKnightPenalty;
+        if (has(knight, H7) && has(enemyPawn, G7) && (has(enemyPawn, F6) || has(enemyPawn, H6))) t -= TrappedKnightPenalty;
+        if (has(knight, A8) && (has(enemyPawn, A7) || has(enemyPawn, C7)) && attackedByEnemy(C7)) t -= TrappedKnightPenalty;
+        if (has(knight, H8) && (has(enemyPawn, F7) || has(enemyPawn, H7)) && attackedByEnemy(F7)) t -= TrappedKnightPenalty;
+    }
 
     if (phase >= PhaseEndgame) {
         const Square k = RelativeSquare(side, KingSquareOf(side));

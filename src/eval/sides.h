@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-inline int SideIndex(int side) { return side >> 3; }
+constexpr int SideIndex(int side) { return side >> 3; }
 inline int Forward(int side) { return side ? -8 : 8; }          // one step toward promotion
-inline Square RelativeSquare(int side, Square s) { return side ? s ^ 56 : s; }
+constexpr Square RelativeSquare(int side, Square s) { return side ? s ^ 56 : s; }
 inline int RelativeRank(int side, Square s) { return RankOf(RelativeSquare(side, s)); }
 // King moves between two squares.
 constexpr int Distance(Square a, Square b) {
