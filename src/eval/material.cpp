@@ -4,6 +4,7 @@
 #include "material.h"
 #include "board/position.h"
 #include "board/game.h"
+#include <array>
 #include <initializer_list>
 #include "evaluate.h"
 #include "sides.h"
@@ -28,24 +29,50 @@ constexpr int LateEndgameMen = 5;
 int Count(int code) { return pos.pieceCount[code]; }
 int Majors(int side) { return Count(side | Rook) + 2 * Count(side | Queen); }
 int Minors(int side) { return Count(side | Knight) + Count(side | Bishop); }
-int Sign(int x) { return (x > 0) - (x < 0); }
-
-// With majors and minors level: the queen against rooks, and the bishop pair.
-int LevelMaterialEdge(int side) {
-    int enemy = Opponent(side), edge = 0;
-    if (Count(side | Queen) > 0 && Count(enemy | Queen) == 0) edge += QueenEdge;
-    if (Count(side | Bishop) == 2 && Count(enemy | Bishop) < 2) edge += BishopPairBonus;
-    return edge;
-}
 
 // The side with more majors against the side with more minors: a rook for one minor is good,
 // for two it is bad; two majors' worth is bad only against three minors or more.
-int MajorsForMinors(int majorsAhead, int minorsBehind) {
+constexpr int MajorsForMinors(int majorsAhead, int minorsBehind) {
     if (majorsAhead == 1) return minorsBehind > 1 ? -ExchangeForTooMuch : ExchangeUp;
     if (majorsAhead == 2 && minorsBehind > 2) return -ExchangeForTooMuch;
     return 0;
 }
 
+// No rule tells three majors' or three minors' worth from more, so the imbalance of differing
+// material is a table by both differences, each cut to three; level material is scored apart.
+constexpr int ImbalanceLimit = 3;
+constexpr int Clamp(int x) { return x < -ImbalanceLimit ? -ImbalanceLimit : x > ImbalanceLimit ? ImbalanceLimit : x; }
+constexpr int Sign(int x) { return (x > 0) - (x < 0); }
+
+constexpr int ImbalanceOf(int majors, int minors) {
+    switch (3 * Sign(majors) + Sign(minors)) {
+        case 1: case 3: return KindAhead;
+        case -1: case -3: return -KindAhead;
+        case 2: return MajorsForMinors(majors, -minors);
+        case -2: return -MajorsForMinors(-majors, minors);
+        default: return 0;   // level, or ahead in both kinds: the material balance says it all
+    }
+}
+
+using ImbalanceRows = std::array<std::array<int8_t, 2 * ImbalanceLimit + 1>, 2 * ImbalanceLimit + 1>;
+constexpr ImbalanceRows BuildImbalanceTable() {
+    ImbalanceRows t{};
+    for (int majors = -ImbalanceLimit; majors <= ImbalanceLimit; ++majors)
+        for (int minors = -ImbalanceLimit; minors <= ImbalanceLimit; ++minors)
+            t[majors + ImbalanceLimit][minors + ImbalanceLimit] = int8_t(ImbalanceOf(majors, minors));
+    return t;
+}
+constexpr ImbalanceRows ImbalanceTable = BuildImbalanceTable();
+
+// With majors and minors level: the queen against rooks, and the bishop pair, as sums of
+// conditions that compile without branches.
+int LevelMaterialEdge() {
+    const int wQueens = Count(White | Queen), bQueens = Count(Black | Queen);
+    const int wBishops = Count(White | Bishop), bBishops = Count(Black | Bishop);
+    const int queens = (wQueens > 0) - (bQueens > 0);
+    const int pairs = (wBishops == 2 && bBishops < 2) - (bBishops == 2 && wBishops < 2);
+    return QueenEdge * queens + BishopPairBonus * pairs;
+}
 
 }  // namespace
 
@@ -73,17 +100,12 @@ int ComputeGamePhase(int ply) {
 }
 
 int MaterialImbalance() {
-    int wMajors = Majors(White), bMajors = Majors(Black);
-    int wMinors = Minors(White), bMinors = Minors(Black);
+    const int wMajors = Majors(White), bMajors = Majors(Black);
+    const int wMinors = Minors(White), bMinors = Minors(Black);
     if (wMajors + wMinors < 2 && bMajors + bMinors < 2) return 0;
-    switch (3 * Sign(wMajors - bMajors) + Sign(wMinors - bMinors)) {
-        case 0: return LevelMaterialEdge(White) - LevelMaterialEdge(Black);
-        case 1: case 3: return KindAhead;
-        case -1: case -3: return -KindAhead;
-        case 2: return MajorsForMinors(wMajors - bMajors, bMinors - wMinors);
-        case -2: return -MajorsForMinors(bMajors - wMajors, wMinors - bMinors);
-        default: return 0;   // ahead in both kinds: the material balance says it all
-    }
+    const int majors = wMajors - bMajors, minors = wMinors - bMinors;
+    if ((majors | minors) == 0) return LevelMaterialEdge();
+    return ImbalanceTable[Clamp(majors) + ImbalanceLimit][Clamp(minors) + ImbalanceLimit];
 }
 
 int MatingMaterial() { return (HasMatingMaterial(White) ? 1 : 0) | (HasMatingMaterial(Black) ? 2 : 0); }

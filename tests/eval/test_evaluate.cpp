@@ -81,6 +81,11 @@ TEST(MaterialImbalance, TradesOfOneKindForAnother) {
         {"4kb2/8/8/8/8/8/8/4K2R w - - 0 1", 0},              // neither side has two units
         {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 96},               // a queen alone is two majors
         {"4k3/8/8/8/8/8/8/2BNK3 w - - 0 1", 96},
+        // Differences beyond three keep the rule of three.
+        {"1nbbkn2/8/8/8/8/8/8/3RK3 w - - 0 1", -64},         // a rook for four minors
+        {"3rk3/8/8/8/8/8/8/1NBBKNR1 w - - 0 1", 96},         // four minors up, majors level
+        {"3qk3/8/8/8/8/8/8/1NBBKQN1 b - - 0 1", 96},
+        {"r2qk2r/8/8/8/8/8/8/1NBBK1N1 w - - 0 1", 0},        // four majors for four minors
     };
     for (const auto& c : cases) {
         Load(c.fen);
