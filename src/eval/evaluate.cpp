@@ -25,8 +25,9 @@ int FromMover(int whiteScore) { return pos.sideToMove == White ? whiteScore : -w
 
 // Both king terms; the engine's own king is weighed by its playing style.
 int KingSafetyTerms(const PawnInfo& pawns) {
-    const Bitboard reach[2] = {ReachWithoutKing(White), ReachWithoutKing(Black)};
-    int white = KingSafety(White, pawns, reach), black = KingSafety(Black, pawns, reach);
+    int terms[2];
+    KingSafetyOfBoth(pawns, terms);
+    int white = terms[0], black = terms[1];
     if (engineSide == White) white = (white * StyleWeight) >> 6;
     else black = (black * StyleWeight) >> 6;
     return white - black;

@@ -44,6 +44,7 @@ Bitboard SliderBehind(Square x, Square z) {
 }
 
 int PatternIndex(Bitboard x, int enemy) {
+    if (!x) return 0;   // an unattacked king, and no counting to do
     const Bitboard* e = pos.pieceBB + enemy;
     int j = PopCount(x & e[Pawn]) + 4 * PopCount(x & (e[Knight] | e[Bishop] | e[Rook]));
     if (x & e[Queen]) j |= QueenFlag;
@@ -76,17 +77,21 @@ Bitboard AttackersOf(Square s) {
            (BishopAttacksFrom(s) & DiagonalSliders()) | (RookAttacksFrom(s) & OrthogonalSliders());
 }
 
-Bitboard AttackersOf(Square s, int side) {
-    const Bitboard* own = pos.pieceBB + side;
-    return ((PawnDefenceSquares(side, s) & own[Pawn]) | (KnightAttacks[s] & own[Knight]) |
+namespace {
+
+// The attacker and reach sets of one side, written once for each colour so that the colour's
+// tables and shifts are constants where every evaluation before the endgame passes.
+template <int Side> Bitboard AttackersOfSide(Square s) {
+    const Bitboard* own = pos.pieceBB + Side;
+    return ((PawnDefenceSquares(Side, s) & own[Pawn]) | (KnightAttacks[s] & own[Knight]) |
             (KingAttacks[s] & own[King]) | (BishopAttacksFrom(s) & DiagonalSliders()) |
             (RookAttacksFrom(s) & OrthogonalSliders())) & own[0];
 }
 
-Bitboard ReachWithoutKing(int side) {
-    const Bitboard* own = pos.pieceBB + side;
+template <int Side> Bitboard ReachOf() {
+    const Bitboard* own = pos.pieceBB + Side;
     const Bitboard pawns = own[Pawn];
-    Bitboard reach = side == White ? ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9)
+    Bitboard reach = Side == White ? ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9)
                                    : ((pawns & ~FileAMask) >> 9) | ((pawns & ~FileHMask) >> 7);
     for (Bitboard b = own[Knight]; b;) reach |= KnightAttacks[PopLowest(b)];
     for (Bitboard b = own[Bishop] | own[Queen]; b;) reach |= BishopAttacksFrom(PopLowest(b));
@@ -96,37 +101,50 @@ Bitboard ReachWithoutKing(int side) {
 
 // Only the enemy men in the attacker set x count in the pattern, so only the squares the enemy
 // reaches need their attackers: usually none or one of the king's neighbours.
-int KingSafety(int side, const PawnInfo& info, const Bitboard (&reachWithoutKing)[2]) {
-    const int enemy = Opponent(side);
-    const Square k = KingSquareOf(side);
-    const Bitboard ownReach = reachWithoutKing[SideIndex(side)];
+template <int Side> int KingSafetyOf(const PawnInfo& info, const Bitboard (&reachWithoutKing)[2]) {
+    constexpr int enemy = Opponent(Side);
+    const Square k = KingSquareOf(Side);
+    const Bitboard ownReach = reachWithoutKing[SideIndex(Side)];
     const Bitboard enemyReach = reachWithoutKing[SideIndex(enemy)] | KingAttacks[KingSquareOf(enemy)];
     const Bitboard zone = KingAttacks[k];
     // The neighbours on the rank ahead of the king, and the squares one step further on.
-    const Bitboard ahead = zone & (side == White ? ~((Bitboard(2) << (k | 7)) - 1) : (Bitboard(1) << (k & 56)) - 1);
-    const Bitboard beyond = side == White ? ahead << 8 : ahead >> 8;
-    int danger = BaseDanger[RelativeSquare(side, k)];
+    const Bitboard ahead = zone & (Side == White ? ~((Bitboard(2) << (k | 7)) - 1) : (Bitboard(1) << (k & 56)) - 1);
+    const Bitboard beyond = Side == White ? ahead << 8 : ahead >> 8;
+    int danger = BaseDanger[RelativeSquare(Side, k)];
     Bitboard x = 0;
     for (Bitboard attacked = zone & enemyReach; attacked;) {
         const Square z = PopLowest(attacked);
-        const Bitboard enemyAttackers = AttackersOf(z, enemy);
+        const Bitboard enemyAttackers = AttackersOfSide<enemy>(z);
         x |= enemyAttackers;
         danger += (ownReach & SquareBit[z]) ? 1 : 2;
         if (ahead & SquareBit[z]) {
-            if (!(MenOf(side) & SquareBit[z])) danger += 1;
+            if (!(MenOf(Side) & SquareBit[z])) danger += 1;
             for (Bitboard e = enemyAttackers; e;) x |= SliderBehind(PopLowest(e), z);
         }
     }
-    for (Bitboard b = beyond & enemyReach; b;) x |= AttackersOf(PopLowest(b), enemy);
+    for (Bitboard b = beyond & enemyReach; b;) x |= AttackersOfSide<enemy>(PopLowest(b));
     int term = -KingDangerTable[danger + AttackPatternTable[PatternIndex(x, enemy)]];
-    if ((ShelteredKingSquares >> RelativeSquare(side, k)) & 1) {
-        const uint8_t shelter = side ? info.blackShelter : info.whiteShelter;
+    if ((ShelteredKingSquares >> RelativeSquare(Side, k)) & 1) {
+        const uint8_t shelter = Side ? info.blackShelter : info.whiteShelter;
         term += ShelterTable[FileOf(k) >= 5 ? shelter & 15 : shelter >> 4];
     }
     return term;
 }
 
+}  // namespace
+
+Bitboard AttackersOf(Square s, int side) { return side ? AttackersOfSide<Black>(s) : AttackersOfSide<White>(s); }
+
+Bitboard ReachWithoutKing(int side) { return side ? ReachOf<Black>() : ReachOf<White>(); }
+
+void KingSafetyOfBoth(const PawnInfo& info, int (&terms)[2]) {
+    const Bitboard reach[2] = {ReachOf<White>(), ReachOf<Black>()};
+    terms[0] = KingSafetyOf<White>(info, reach);
+    terms[1] = KingSafetyOf<Black>(info, reach);
+}
+
 int KingSafety(int side, const PawnInfo& info) {
-    const Bitboard reach[2] = {ReachWithoutKing(White), ReachWithoutKing(Black)};
-    return KingSafety(side, info, reach);
+    int terms[2];
+    KingSafetyOfBoth(info, terms);
+    return terms[SideIndex(side)];
 }

@@ -15,7 +15,7 @@ Bitboard AttackersOf(Square s, int side);
 // Every square the men of side other than its king attack through the current occupancy.
 Bitboard ReachWithoutKing(int side);
 // The king term of side (0 or 8) from that side's view: negative when its king is in danger.
-// Not yet scaled by the style weight. Takes ReachWithoutKing of white and black (index 0, 1),
-// computed once for both kings.
-int KingSafety(int side, const PawnInfo& info, const Bitboard (&reachWithoutKing)[2]);
-int KingSafety(int side, const PawnInfo& info);   // computes both reaches itself
+// Not yet scaled by the style weight.
+int KingSafety(int side, const PawnInfo& info);
+// The king terms of white and black (index 0, 1) at once, each side's reach computed once for both.
+void KingSafetyOfBoth(const PawnInfo& info, int (&terms)[2]);
