@@ -93,22 +93,70 @@ int TrappedOf(int side, int phase) {
     return t;
 }
 
-bool OnSeventhWithTargets(int side, Square s) {
-    const int enemy = Opponent(side);
-    return RelativeRank(side, s) == 6 &&
-           (RelativeRank(side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & RankMask[RankOf(s)]));
+template <int Side> bool OnSeventhWithTargets(Square s) {
+    constexpr int enemy = Opponent(Side);
+    return RelativeRank(Side, s) == 6 &&
+           (RelativeRank(Side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & RankMask[RankOf(s)]));
 }
 
-int SeventhRank(int side, Square s) {
-    if (!OnSeventhWithTargets(side, s)) return 0;
-    const Bitboard majors = pos.pieceBB[Rook | side] | pos.pieceBB[Queen | side];
+template <int Side> int SeventhRank(Square s) {
+    if (!OnSeventhWithTargets<Side>(s)) return 0;
+    const Bitboard majors = pos.pieceBB[Rook | Side] | pos.pieceBB[Queen | Side];
     return SeventhRankBonus + ((RankLookup(s) & majors) ? SeventhRankDoubledBonus : 0);
 }
 
-template <typename Term>
-int SumOver(int code, Term term) {
+// The terms of one piece, written once for each colour so that the colour's squares and sets
+// are constants where every piece of the evaluation passes.
+template <int Side> int KnightTermOf(Square s) {
+    constexpr int enemy = Opponent(Side);
+    const int c = Outpost[RelativeSquare(Side, s)];
+    if (c == 0) return 0;
+    const Bitboard enemyPawns = PawnsOf(enemy);
+    if (enemyPawns & AttackSpan(Side, s)) return 0;
+    int term = c;
+    const Bitboard defenders = PawnsOf(Side) & PawnDefenceSquares(Side, s);
+    if (defenders) {
+        term += c;
+        const Bitboard sameColour = (LightSquares & SquareBit[s]) ? LightSquares : DarkSquares;
+        if (PopCount(defenders) == 2 && !(enemyPawns & FrontSpan(Side, s))) term += 2 * c;
+        else if (!((pos.pieceBB[Knight | enemy] | pos.pieceBB[Bishop | enemy]) & sameColour)) term += c;
+    }
+    const Square rel = RelativeSquare(Side, s);
+    if ((rel == D6 || rel == E6) && pos.board[s + Forward(Side)] == (Pawn | enemy)) term += BlockadeBonus;
+    return term;
+}
+
+int BishopTermOf(Square s) { return BishopMobilityWeight * DiagMobilityOr(s); }
+
+template <int Side> int RookTermOf(Square s, const PawnInfo& info, int phase) {
+    int term = phase >= PhaseMiddlegame ? RookMobilityWeight * RankMobilityOf(s) : 0;
+    const int file = FileOf(s);
+    const uint8_t ownFiles = Side ? info.blackFiles : info.whiteFiles;
+    const uint8_t enemyFiles = Side ? info.whiteFiles : info.blackFiles;
+    if (ownFiles >> file & 1) {
+        if ((info.passedFiles >> file & 1) && (PawnsOf(Side) & FrontSpan(Side, s))) term += RookBehindPasserBonus;
+    } else {
+        term += HalfOpenFileBonus;
+        if (!(enemyFiles >> file & 1)) {
+            term += OpenFileBonus;
+            if (RookAttacksFrom(s) & pos.pieceBB[Rook | Side]) term += DoubledOpenFileBonus;
+        }
+    }
+    return term + SeventhRank<Side>(s);
+}
+
+template <int Side> int QueenTermOf(Square s, int phase) {
+    int term = 0;
+    if (phase >= PhaseEndgame) term += RankMobilityOf(s) | FileMobilityOf(s) | DiagMobilityOr(s);
+    return term + SeventhRank<Side>(s);
+}
+
+template <int Side> int PieceTermsOf(const PawnInfo& info, int phase) {
     int sum = 0;
-    for (Bitboard b = pos.pieceBB[code]; b;) sum += term(PopLowest(b));
+    for (Bitboard b = pos.pieceBB[Knight | Side]; b;) sum += KnightTermOf<Side>(PopLowest(b));
+    for (Bitboard b = pos.pieceBB[Bishop | Side]; b;) sum += BishopTermOf(PopLowest(b));
+    for (Bitboard b = pos.pieceBB[Rook | Side]; b;) sum += RookTermOf<Side>(PopLowest(b), info, phase);
+    for (Bitboard b = pos.pieceBB[Queen | Side]; b;) sum += QueenTermOf<Side>(PopLowest(b), phase);
     return sum;
 }
 
@@ -133,57 +181,18 @@ bool PieceCanBeWon(Square s) {
 
 int TrappedPieces(int phase) { return TrappedOf(White, phase) - TrappedOf(Black, phase); }
 
-int KnightTerm(int side, Square s) {
-    const int enemy = Opponent(side);
-    const Bitboard enemyPawns = PawnsOf(enemy);
-    const int c = Outpost[RelativeSquare(side, s)];
-    if (c == 0 || (enemyPawns & AttackSpan(side, s))) return 0;
-    int term = c;
-    const Bitboard defenders = PawnsOf(side) & PawnDefenceSquares(side, s);
-    if (defenders) {
-        term += c;
-        const Bitboard sameColour = (LightSquares & SquareBit[s]) ? LightSquares : DarkSquares;
-        if (PopCount(defenders) == 2 && !(enemyPawns & FrontSpan(side, s))) term += 2 * c;
-        else if (!((pos.pieceBB[Knight | enemy] | pos.pieceBB[Bishop | enemy]) & sameColour)) term += c;
-    }
-    const Square rel = RelativeSquare(side, s);
-    if ((rel == D6 || rel == E6) && pos.board[s + Forward(side)] == (Pawn | enemy)) term += BlockadeBonus;
-    return term;
-}
+int KnightTerm(int side, Square s) { return side ? KnightTermOf<Black>(s) : KnightTermOf<White>(s); }
 
-int BishopTerm(Square s) { return BishopMobilityWeight * DiagMobilityOr(s); }
+int BishopTerm(Square s) { return BishopTermOf(s); }
 
 int RookTerm(int side, Square s, const PawnInfo& info, int phase) {
-    int term = phase >= PhaseMiddlegame ? RookMobilityWeight * RankMobilityOf(s) : 0;
-    const int file = FileOf(s);
-    const uint8_t ownFiles = side ? info.blackFiles : info.whiteFiles;
-    const uint8_t enemyFiles = side ? info.whiteFiles : info.blackFiles;
-    if (ownFiles >> file & 1) {
-        if ((info.passedFiles >> file & 1) && (PawnsOf(side) & FrontSpan(side, s))) term += RookBehindPasserBonus;
-    } else {
-        term += HalfOpenFileBonus;
-        if (!(enemyFiles >> file & 1)) {
-            term += OpenFileBonus;
-            if (RookAttacksFrom(s) & pos.pieceBB[Rook | side]) term += DoubledOpenFileBonus;
-        }
-    }
-    return term + SeventhRank(side, s);
+    return side ? RookTermOf<Black>(s, info, phase) : RookTermOf<White>(s, info, phase);
 }
 
 int QueenTerm(int side, Square s, int phase) {
-    int term = 0;
-    if (phase >= PhaseEndgame) term += RankMobilityOf(s) | FileMobilityOf(s) | DiagMobilityOr(s);
-    return term + SeventhRank(side, s);
+    return side ? QueenTermOf<Black>(s, phase) : QueenTermOf<White>(s, phase);
 }
 
 int PieceTerms(const PawnInfo& info, int phase) {
-    int score = 0;
-    for (int side : {White, Black}) {
-        int own = SumOver(Knight | side, [&](Square s) { return KnightTerm(side, s); }) +
-                  SumOver(Bishop | side, [&](Square s) { return BishopTerm(s); }) +
-                  SumOver(Rook | side, [&](Square s) { return RookTerm(side, s, info, phase); }) +
-                  SumOver(Queen | side, [&](Square s) { return QueenTerm(side, s, phase); });
-        score += side == White ? own : -own;
-    }
-    return score;
+    return PieceTermsOf<White>(info, phase) - PieceTermsOf<Black>(info, phase);
 }
