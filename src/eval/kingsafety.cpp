@@ -79,8 +79,8 @@ Bitboard AttackersOf(Square s) {
 
 namespace {
 
-// The attacker and reach sets of one side, written once for each colour so that the colour's
-// tables and shifts are constants where every evaluation before the endgame passes.
+// The attacker sets of one side, written once for each colour so that the colour's tables and
+// shifts are constants where every evaluation before the endgame passes.
 template <int Side> Bitboard AttackersOfSide(Square s) {
     const Bitboard* own = pos.pieceBB + Side;
     return ((PawnDefenceSquares(Side, s) & own[Pawn]) | (KnightAttacks[s] & own[Knight]) |
@@ -88,42 +88,80 @@ template <int Side> Bitboard AttackersOfSide(Square s) {
             (RookAttacksFrom(s) & OrthogonalSliders())) & own[0];
 }
 
-template <int Side> Bitboard ReachOf() {
-    const Bitboard* own = pos.pieceBB + Side;
-    const Bitboard pawns = own[Pawn];
-    Bitboard reach = Side == White ? ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9)
-                                   : ((pawns & ~FileAMask) >> 9) | ((pawns & ~FileHMask) >> 7);
-    for (Bitboard b = own[Knight]; b;) reach |= KnightAttacks[PopLowest(b)];
-    for (Bitboard b = own[Bishop] | own[Queen]; b;) reach |= BishopAttacksFrom(PopLowest(b));
-    for (Bitboard b = own[Rook] | own[Queen]; b;) reach |= RookAttacksFrom(PopLowest(b));
-    return reach;
+// The squares around a king the danger is counted on: its neighbours, those on the rank ahead,
+// and the squares one step further on.
+struct KingRegion {
+    Bitboard zone, ahead, beyond;
+};
+
+template <int Side> KingRegion RegionOf(Square k) {
+    const Bitboard zone = KingAttacks[k];
+    const Bitboard ahead = zone & (Side == White ? ~((Bitboard(2) << (k | 7)) - 1) : (Bitboard(1) << (k & 56)) - 1);
+    return {zone, ahead, Side == White ? ahead << 8 : ahead >> 8};
 }
 
-// Only the enemy men in the attacker set x count in the pattern, so only the squares the enemy
-// reaches need their attackers: usually none or one of the king's neighbours.
-template <int Side> int KingSafetyOf(const PawnInfo& info, const Bitboard (&reachWithoutKing)[2]) {
-    constexpr int enemy = Opponent(Side);
+// What the men of one side reach, and which of them attack the other king's neighbours or the
+// squares beyond: each man's attack set is at hand here, so asking whether it meets that region
+// costs far less than finding the attackers of each square of it afterwards.
+struct SideReach {
+    Bitboard reachWithoutKing, attackers;
+};
+
+template <int Side> SideReach ReachOf(Bitboard region) {
+    const Bitboard* own = pos.pieceBB + Side;
+    const Bitboard pawns = own[Pawn];
+    Bitboard reach, attackers;
+    if (Side == White) {
+        reach = ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9);
+        attackers = pawns & (((region & ~FileHMask) >> 7) | ((region & ~FileAMask) >> 9));
+    } else {
+        reach = ((pawns & ~FileAMask) >> 9) | ((pawns & ~FileHMask) >> 7);
+        attackers = pawns & (((region & ~FileHMask) << 9) | ((region & ~FileAMask) << 7));
+    }
+    auto add = [&](Square s, Bitboard attacks) {
+        reach |= attacks;
+        if (attacks & region) attackers |= SquareBit[s];
+    };
+    for (Bitboard b = own[Knight]; b;) {
+        const Square s = PopLowest(b);
+        add(s, KnightAttacks[s]);
+    }
+    for (Bitboard b = own[Bishop]; b;) {
+        const Square s = PopLowest(b);
+        add(s, BishopAttacksFrom(s));
+    }
+    for (Bitboard b = own[Rook]; b;) {
+        const Square s = PopLowest(b);
+        add(s, RookAttacksFrom(s));
+    }
+    for (Bitboard b = own[Queen]; b;) {
+        const Square s = PopLowest(b);
+        add(s, QueenAttacksFrom(s));
+    }
     const Square k = KingSquareOf(Side);
-    const Bitboard ownReach = reachWithoutKing[SideIndex(Side)];
-    const Bitboard enemyReach = reachWithoutKing[SideIndex(enemy)] | KingAttacks[KingSquareOf(enemy)];
-    const Bitboard zone = KingAttacks[k];
-    // The neighbours on the rank ahead of the king, and the squares one step further on.
-    const Bitboard ahead = zone & (Side == White ? ~((Bitboard(2) << (k | 7)) - 1) : (Bitboard(1) << (k & 56)) - 1);
-    const Bitboard beyond = Side == White ? ahead << 8 : ahead >> 8;
+    if (KingAttacks[k] & region) attackers |= SquareBit[k];
+    return {reach, attackers};
+}
+
+// Only the enemy men attacking the king's region count in the pattern; every one of them attacks
+// a square the enemy reaches, so the region's attackers are exactly the attackers of its squares
+// the enemy reaches. A slider right behind an attacker of a square ahead joins them.
+template <int Side>
+int KingSafetyOf(const PawnInfo& info, const KingRegion& region, Bitboard ownReach, const SideReach& enemy) {
+    constexpr int them = Opponent(Side);
+    const Square k = KingSquareOf(Side);
+    const Bitboard enemyReach = enemy.reachWithoutKing | KingAttacks[KingSquareOf(them)];
     int danger = BaseDanger[RelativeSquare(Side, k)];
-    Bitboard x = 0;
-    for (Bitboard attacked = zone & enemyReach; attacked;) {
+    Bitboard x = enemy.attackers;
+    for (Bitboard attacked = region.zone & enemyReach; attacked;) {
         const Square z = PopLowest(attacked);
-        const Bitboard enemyAttackers = AttackersOfSide<enemy>(z);
-        x |= enemyAttackers;
         danger += (ownReach & SquareBit[z]) ? 1 : 2;
-        if (ahead & SquareBit[z]) {
+        if (region.ahead & SquareBit[z]) {
             if (!(MenOf(Side) & SquareBit[z])) danger += 1;
-            for (Bitboard e = enemyAttackers; e;) x |= SliderBehind(PopLowest(e), z);
+            for (Bitboard e = AttackersOfSide<them>(z); e;) x |= SliderBehind(PopLowest(e), z);
         }
     }
-    for (Bitboard b = beyond & enemyReach; b;) x |= AttackersOfSide<enemy>(PopLowest(b));
-    int term = -KingDangerTable[danger + AttackPatternTable[PatternIndex(x, enemy)]];
+    int term = -KingDangerTable[danger + AttackPatternTable[PatternIndex(x, them)]];
     if ((ShelteredKingSquares >> RelativeSquare(Side, k)) & 1) {
         const uint8_t shelter = Side ? info.blackShelter : info.whiteShelter;
         term += ShelterTable[FileOf(k) >= 5 ? shelter & 15 : shelter >> 4];
@@ -135,12 +173,12 @@ template <int Side> int KingSafetyOf(const PawnInfo& info, const Bitboard (&reac
 
 Bitboard AttackersOf(Square s, int side) { return side ? AttackersOfSide<Black>(s) : AttackersOfSide<White>(s); }
 
-Bitboard ReachWithoutKing(int side) { return side ? ReachOf<Black>() : ReachOf<White>(); }
-
 void KingSafetyOfBoth(const PawnInfo& info, int (&terms)[2]) {
-    const Bitboard reach[2] = {ReachOf<White>(), ReachOf<Black>()};
-    terms[0] = KingSafetyOf<White>(info, reach);
-    terms[1] = KingSafetyOf<Black>(info, reach);
+    const KingRegion white = RegionOf<White>(KingSquareOf(White)), black = RegionOf<Black>(KingSquareOf(Black));
+    const SideReach whiteMen = ReachOf<White>(black.zone | black.beyond);
+    const SideReach blackMen = ReachOf<Black>(white.zone | white.beyond);
+    terms[0] = KingSafetyOf<White>(info, white, whiteMen.reachWithoutKing, blackMen);
+    terms[1] = KingSafetyOf<Black>(info, black, blackMen.reachWithoutKing, whiteMen);
 }
 
 int KingSafety(int side, const PawnInfo& info) {

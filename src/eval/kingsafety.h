@@ -12,8 +12,6 @@ void InitKingSafetyTables();   // once at start-up
 Bitboard AttackersOf(Square s);
 // The men of side attacking s.
 Bitboard AttackersOf(Square s, int side);
-// Every square the men of side other than its king attack through the current occupancy.
-Bitboard ReachWithoutKing(int side);
 // The king term of side (0 or 8) from that side's view: negative when its king is in danger.
 // Not yet scaled by the style weight.
 int KingSafety(int side, const PawnInfo& info);
