@@ -139,6 +139,31 @@ TEST(KingSafety, AttackersPatternsAndShelter) {
     }
 }
 
+// Every kind of man counts among the attackers of the king's region, as far as it really reaches
+// it: pawns only toward their own diagonals (never across the board's edge), men hitting only a
+// square beyond the rank ahead, and the enemy king.
+TEST(KingSafety, RegionAttackersOfEveryKind) {
+    const struct { const char* fen; int side; int expected; } cases[] = {
+        // Pawns on the a-file next to the h-file squares of the region attack nothing there.
+        {"4k3/8/8/8/p7/p7/8/6K1 w - - 0 1", White, 0},
+        {"6k1/P7/P7/8/8/8/8/4K3 b - - 0 1", Black, 0},
+        {"1k6/8/8/7P/7P/8/8/4K3 b - - 0 1", Black, 0},
+        {"4k3/8/8/8/8/7p/7p/1K6 w - - 0 1", White, 0},
+        // f3 and h3 hit g2 (2 + 1); two pawns make a pattern point: K = 4.
+        {"4k3/8/8/8/8/5p1p/8/6K1 w - - 0 1", White, -8},
+        {"6k1/8/5P1P/8/8/8/8/4K3 b - - 0 1", Black, -8},
+        // e3 hits f1 (2) and g2 (2 + 1); e5 hits only f3 beyond, yet both knights are attackers.
+        {"k7/8/8/4n3/8/4n3/8/6K1 w - - 0 1", White, -56},
+        {"6k1/8/4N3/8/4N3/8/8/K7 b - - 0 1", Black, -56},
+        // The king on e3 hits f2 (2 + 1), the h3 pawn g2 (2 + 1); king and pawn make a point.
+        {"8/8/8/8/8/4k2p/8/6K1 w - - 0 1", White, -80},
+    };
+    for (const auto& c : cases) {
+        Load(c.fen);
+        EXPECT_EQ(KingSafety(c.side, Pawns()), c.expected) << c.fen;
+    }
+}
+
 TEST(KnightTerm, OutpostsAndBlockade) {
     const struct { const char* fen; const char* square; int side; int expected; } cases[] = {
         {"4k3/8/8/3N4/2P1P3/8/8/4K3 w - - 0 1", "d5", White, 40},    // two defenders, open front
