@@ -48,7 +48,8 @@ bool OpponentThreatens(int margin, int ply) {
     MoveEntry* last = GenerateCapturesPseudo(first, ply + 1);
     bool threat = false;
     for (MoveEntry* p = first; p < last && !threat; ++p)
-        threat = CaptureGain(p->move) >= margin || StaticExchange(p->move) >= margin;
+        threat = CaptureGain(p->move) >= margin ||
+                 (ExchangeCeiling(p->move) >= margin && StaticExchange(p->move) >= margin);
     UnmakeNullMove(ply);
     return threat;
 }

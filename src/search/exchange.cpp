@@ -6,10 +6,6 @@
 
 namespace {
 
-// In an exchange the king is worth so much that capturing into a defended square loses.
-constexpr int32_t ExchangeValue[16] = {0, 100, 5000, 300, 0, 300, 500, 900,
-                                       0, 100, 5000, 300, 0, 300, 500, 900};
-constexpr int PromotionGain = 800;       // a pawn becomes a queen
 constexpr int MaxExchangeSteps = 40;     // at most 32 men take part
 
 // Attacker types from the least valuable up.

@@ -7,6 +7,17 @@
 // positive, and the cheap test tried before the exchange.
 inline int32_t CaptureGain(Move m) { return MaterialValue[MoveCaptured(m)] - MaterialValue[MovePiece(m)]; }
 
+// In an exchange the king is worth so much that capturing into a defended square loses.
+constexpr int32_t ExchangeValue[16] = {0, 100, 5000, 300, 0, 300, 500, 900,
+                                       0, 100, 5000, 300, 0, 300, 500, 900};
+constexpr int PromotionGain = 800;   // a pawn becomes a queen
+
+// The most the exchange of `move` can win: the man it takes and, promoting, the new queen's
+// gain; every later capture only takes from that.
+inline int32_t ExchangeCeiling(Move m) {
+    return ExchangeValue[MoveCaptured(m)] + (MovePromotion(m) ? PromotionGain : 0);
+}
+
 // Every man of either colour that attacks s with the current occupancy.
 inline Bitboard SquareAttackers(Square s) {
     const Bitboard* bb = pos.pieceBB;

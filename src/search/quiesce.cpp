@@ -43,8 +43,8 @@ MoveEntry* FilterCaptures(MoveEntry* first, MoveEntry* last, int delta) {
     for (MoveEntry* p = first; p < last;) {
         int gain = CaptureGain(p->move);
         if (gain < delta) {
-            gain = StaticExchange(p->move);
-            if (gain < delta) {
+            // Short of delta even if nothing is lost in return: the exchange need not be played.
+            if (ExchangeCeiling(p->move) < delta || (gain = StaticExchange(p->move)) < delta) {
                 *p = *--last;
                 continue;
             }

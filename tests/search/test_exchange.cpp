@@ -53,6 +53,8 @@ TEST_F(OrderingTest, ExchangeValues) {
         const bool promotes = TypeOf(piece) == Pawn && c.to[1] == '8';
         const Move m = Word(c.from, c.to, captured, piece, promotes ? Promotion : NormalMove, promotes ? Queen : 0);
         EXPECT_EQ(c.expected, StaticExchange(m)) << c.why << ": " << c.fen;
+        // The quiescence search drops a capture unexamined when even this bound falls short.
+        EXPECT_LE(StaticExchange(m), ExchangeCeiling(m)) << c.why << ": " << c.fen;
     }
 }
 
