@@ -67,12 +67,13 @@ int StaticExchange(Move move) {
     for (;;) {
         const Bitboard ours = attackers & bb[side];
         if (!ours) break;
-        Square s = 0;
+        // The capturer's bit alone: its square is needed only to look behind it.
+        Bitboard capturer = 0;
         int code = 0;
         for (int type : CheapestFirst) {
             const Bitboard b = ours & bb[side + type];
             if (b) {
-                s = LowestSquare(b);
+                capturer = b & (0 - b);
                 code = side + type;
                 break;
             }
@@ -80,9 +81,9 @@ int StaticExchange(Move move) {
         ++k;
         gain[k] = onSquare - gain[k - 1];
         onSquare = ExchangeValue[code];
-        attackers &= ~SquareBit[s];
+        attackers ^= capturer;
         if (hidden) {
-            const Bitboard x = Xray(to, s);
+            const Bitboard x = Xray(to, LowestSquare(capturer));
             attackers |= x;
             hidden &= ~x;
         }
