@@ -43,15 +43,6 @@ Bitboard SliderBehind(Square x, Square z) {
     return SquareBit[first] & (straight ? OrthogonalSliders() : DiagonalSliders());
 }
 
-int PatternIndex(Bitboard x, int enemy) {
-    if (!x) return 0;   // an unattacked king, and no counting to do
-    const Bitboard* e = pos.pieceBB + enemy;
-    int j = PopCount(x & e[Pawn]) + 4 * PopCount(x & (e[Knight] | e[Bishop] | e[Rook]));
-    if (x & e[Queen]) j |= QueenFlag;
-    if (x & e[King]) j |= KingFlag;
-    return j & 127;
-}
-
 }  // namespace
 
 void InitKingSafetyTables() {
@@ -102,45 +93,57 @@ template <int Side> KingRegion RegionOf(Square k) {
 
 // What the men of one side reach, and which of them attack the other king's neighbours or the
 // squares beyond: each man's attack set is at hand here, so asking whether it meets that region
-// costs far less than finding the attackers of each square of it afterwards.
+// costs far less than finding the attackers of each square of it afterwards. The attackers are
+// counted for the pattern on the way: a pawn one, a knight, bishop or rook four, the queen and
+// the king by their flags.
 struct SideReach {
     Bitboard reachWithoutKing, attackers;
+    int count, flags;
 };
 
 template <int Side> SideReach ReachOf(Bitboard region) {
     const Bitboard* own = pos.pieceBB + Side;
     const Bitboard pawns = own[Pawn];
-    Bitboard reach, attackers;
+    SideReach r;
     if (Side == White) {
-        reach = ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9);
-        attackers = pawns & (((region & ~FileHMask) >> 7) | ((region & ~FileAMask) >> 9));
+        r.reachWithoutKing = ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9);
+        r.attackers = pawns & (((region & ~FileHMask) >> 7) | ((region & ~FileAMask) >> 9));
     } else {
-        reach = ((pawns & ~FileAMask) >> 9) | ((pawns & ~FileHMask) >> 7);
-        attackers = pawns & (((region & ~FileHMask) << 9) | ((region & ~FileAMask) << 7));
+        r.reachWithoutKing = ((pawns & ~FileAMask) >> 9) | ((pawns & ~FileHMask) >> 7);
+        r.attackers = pawns & (((region & ~FileHMask) << 9) | ((region & ~FileAMask) << 7));
     }
-    auto add = [&](Square s, Bitboard attacks) {
-        reach |= attacks;
-        if (attacks & region) attackers |= SquareBit[s];
+    r.count = r.attackers ? PopCount(r.attackers) : 0;
+    r.flags = 0;
+    auto add = [&](Square s, Bitboard attacks, int count, int flag) {
+        r.reachWithoutKing |= attacks;
+        if (attacks & region) {
+            r.attackers |= SquareBit[s];
+            r.count += count;
+            r.flags |= flag;
+        }
     };
     for (Bitboard b = own[Knight]; b;) {
         const Square s = PopLowest(b);
-        add(s, KnightAttacks[s]);
+        add(s, KnightAttacks[s], 4, 0);
     }
     for (Bitboard b = own[Bishop]; b;) {
         const Square s = PopLowest(b);
-        add(s, BishopAttacksFrom(s));
+        add(s, BishopAttacksFrom(s), 4, 0);
     }
     for (Bitboard b = own[Rook]; b;) {
         const Square s = PopLowest(b);
-        add(s, RookAttacksFrom(s));
+        add(s, RookAttacksFrom(s), 4, 0);
     }
     for (Bitboard b = own[Queen]; b;) {
         const Square s = PopLowest(b);
-        add(s, QueenAttacksFrom(s));
+        add(s, QueenAttacksFrom(s), 0, QueenFlag);
     }
     const Square k = KingSquareOf(Side);
-    if (KingAttacks[k] & region) attackers |= SquareBit[k];
-    return {reach, attackers};
+    if (KingAttacks[k] & region) {
+        r.attackers |= SquareBit[k];
+        r.flags |= KingFlag;
+    }
+    return r;
 }
 
 // Only the enemy men attacking the king's region count in the pattern; every one of them attacks
@@ -152,16 +155,23 @@ int KingSafetyOf(const PawnInfo& info, const KingRegion& region, Bitboard ownRea
     const Square k = KingSquareOf(Side);
     const Bitboard enemyReach = enemy.reachWithoutKing | KingAttacks[KingSquareOf(them)];
     int danger = BaseDanger[RelativeSquare(Side, k)];
-    Bitboard x = enemy.attackers;
+    Bitboard behind = 0;
     for (Bitboard attacked = region.zone & enemyReach; attacked;) {
         const Square z = PopLowest(attacked);
         danger += (ownReach & SquareBit[z]) ? 1 : 2;
         if (region.ahead & SquareBit[z]) {
             if (!(MenOf(Side) & SquareBit[z])) danger += 1;
-            for (Bitboard e = AttackersOfSide<them>(z); e;) x |= SliderBehind(PopLowest(e), z);
+            for (Bitboard e = AttackersOfSide<them>(z); e;) behind |= SliderBehind(PopLowest(e), z);
         }
     }
-    int term = -KingDangerTable[danger + AttackPatternTable[PatternIndex(x, them)]];
+    // The enemy sliders behind that are not attackers already join the count.
+    int count = enemy.count, flags = enemy.flags;
+    if (const Bitboard joining = behind & ~enemy.attackers & MenOf(them)) {
+        const Bitboard* e = pos.pieceBB + them;
+        count += 4 * PopCount(joining & (e[Bishop] | e[Rook]));
+        if (joining & e[Queen]) flags |= QueenFlag;
+    }
+    int term = -KingDangerTable[danger + AttackPatternTable[(count | flags) & 127]];
     if ((ShelteredKingSquares >> RelativeSquare(Side, k)) & 1) {
         const uint8_t shelter = Side ? info.blackShelter : info.whiteShelter;
         term += ShelterTable[FileOf(k) >= 5 ? shelter & 15 : shelter >> 4];
