@@ -92,9 +92,12 @@ void RebuildPieceValues() {
 }
 
 int ComputeGamePhase(int ply) {
-    const int units = PieceUnits(White) + PieceUnits(Black);
+    // The piece units are the pieces other than pawns and kings, which the position counts, with
+    // each queen once more.
+    const int queenCount = Count(White | Queen) + Count(Black | Queen);
+    const int units = Count(White + PiecesSlot) + Count(Black + PiecesSlot) + queenCount;
     if (units >= (pos.castleRights[ply] == 0 ? OpeningUnitsNoCastling : OpeningUnits)) return PhaseOpening;
-    const bool queens = Count(White | Queen) + Count(Black | Queen) > 0;
+    const bool queens = queenCount > 0;
     if (units >= (queens ? MiddlegameUnits : MiddlegameUnitsNoQueens)) return PhaseMiddlegame;
     return pos.menCount <= LateEndgameMen ? PhaseLateEndgame : PhaseEndgame;
 }
