@@ -151,12 +151,24 @@ template <int Side> int QueenTermOf(Square s, int phase) {
     return term + SeventhRank<Side>(s);
 }
 
+// The squares where a knight of side can score as an outpost, and side's seventh rank.
+constexpr Bitboard OutpostSquares(int side) {
+    Bitboard set = 0;
+    for (Square s = 0; s < 64; ++s)
+        if (Outpost[RelativeSquare(side, s)]) set |= Bitboard(1) << s;
+    return set;
+}
+constexpr Bitboard KnightOutposts[2] = {OutpostSquares(White), OutpostSquares(Black)};
+constexpr Bitboard SeventhRanks[2] = {Rank7Mask, Rank2Mask};
+
+// Knights off the outpost squares score nothing, nor before the endgame queens off the seventh.
 template <int Side> int PieceTermsOf(const PawnInfo& info, int phase) {
+    const Bitboard queens = pos.pieceBB[Queen | Side] & (phase >= PhaseEndgame ? ~Bitboard(0) : SeventhRanks[SideIndex(Side)]);
     int sum = 0;
-    for (Bitboard b = pos.pieceBB[Knight | Side]; b;) sum += KnightTermOf<Side>(PopLowest(b));
+    for (Bitboard b = pos.pieceBB[Knight | Side] & KnightOutposts[SideIndex(Side)]; b;) sum += KnightTermOf<Side>(PopLowest(b));
     for (Bitboard b = pos.pieceBB[Bishop | Side]; b;) sum += BishopTermOf(PopLowest(b));
     for (Bitboard b = pos.pieceBB[Rook | Side]; b;) sum += RookTermOf<Side>(PopLowest(b), info, phase);
-    for (Bitboard b = pos.pieceBB[Queen | Side]; b;) sum += QueenTermOf<Side>(PopLowest(b), phase);
+    for (Bitboard b = queens; b;) sum += QueenTermOf<Side>(PopLowest(b), phase);
     return sum;
 }
 
