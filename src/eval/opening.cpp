@@ -13,8 +13,11 @@ bool KingBetweenRooks(int side, int rights) {
     const int sideRights = side == White ? WhiteKingSideRight | WhiteQueenSideRight
                                          : BlackKingSideRight | BlackQueenSideRight;
     if (rights & sideRights) return false;
-    unsigned files = 0;
-    for (Bitboard b = pos.pieceBB[side | Rook]; b;) files |= 1u << FileOf(PopLowest(b));
+    // The files the rooks stand on: every rank of the set folded onto one.
+    const Bitboard rooks = pos.pieceBB[side | Rook];
+    uint32_t files = uint32_t(rooks) | uint32_t(rooks >> 32);
+    files |= files >> 16;
+    files = (files | files >> 8) & 0xFF;
     if (!files) return false;
     int king = FileOf(KingSquareOf(side));
     return king > LowestFile(files) && king < HighestFile(files);
