@@ -85,10 +85,31 @@ struct KingRegion {
     Bitboard zone, ahead, beyond;
 };
 
+// The neighbours of each square on the rank ahead of it and the squares one step further on, by
+// side (index 0 white, 1 black): a table, since working them out takes shifts by a variable
+// count, which the 32-bit build has no single instruction for.
+struct AheadSets {
+    Bitboard ahead[2][64], beyond[2][64];
+};
+
+constexpr AheadSets BuildAheadSets() {
+    AheadSets t{};
+    for (int side = 0; side < 2; ++side)
+        for (Square k = 0; k < 64; ++k) {
+            const int rank = RankOf(k) + (side ? -1 : 1);
+            if (rank < 0 || rank > 7) continue;
+            for (int file = FileOf(k) - 1; file <= FileOf(k) + 1; ++file) {
+                if (file < 0 || file > 7) continue;
+                t.ahead[side][k] |= Bitboard(1) << (rank * 8 + file);
+            }
+            t.beyond[side][k] = side ? t.ahead[side][k] >> 8 : t.ahead[side][k] << 8;
+        }
+    return t;
+}
+constexpr AheadSets KingAhead = BuildAheadSets();
+
 template <int Side> KingRegion RegionOf(Square k) {
-    const Bitboard zone = KingAttacks[k];
-    const Bitboard ahead = zone & (Side == White ? ~((Bitboard(2) << (k | 7)) - 1) : (Bitboard(1) << (k & 56)) - 1);
-    return {zone, ahead, Side == White ? ahead << 8 : ahead >> 8};
+    return {KingAttacks[k], KingAhead.ahead[SideIndex(Side)][k], KingAhead.beyond[SideIndex(Side)][k]};
 }
 
 // What the men of one side reach, and which of them attack the other king's neighbours or the
