@@ -15,26 +15,23 @@ Bitboard FindCheckers() {
             (RookAttacksFrom(k) & (bb[Rook] | bb[Queen]))) & pos.pieceBB[them];
 }
 
-// A pinned man is the first man on one of the king's lines with an enemy slider of the right
-// kind right behind it; looking from the man along that line finds the king on one side and at
-// most that slider on the other.
+// A pinned man is the only man between its king and an enemy slider of the right kind on one of
+// the king's lines. Starting from those sliders, which are few and often none, is cheaper than
+// looking beyond each of the king's first neighbours on its lines.
 void UpdatePins() {
     if (pinKey == pos.hashKey) return;
     pinKey = pos.hashKey;
     pinnedSet = 0;
     const int us = pos.sideToMove, them = Opponent(us);
     const Square k = pos.kingSquare[KingIndex(us)];
-    const Bitboard enemy = pos.pieceBB[them];
-    const Bitboard diagonalSliders = pos.pieceBB[DiagonalSlot] & enemy;
-    const Bitboard orthogonalSliders = pos.pieceBB[OrthogonalSlot] & enemy;
-    Bitboard candidates = QueenAttacksFrom(k) & pos.pieceBB[us];
-    while (candidates) {
-        const Square m = PopLowest(candidates);
-        const int d = Direction[k][m];
-        const Bitboard pinner = LineLookup(m, d) & (IsOrthogonalDirection(d) ? orthogonalSliders : diagonalSliders);
-        if (!pinner) continue;
-        const Square p = LowestSquare(pinner);
-        pinnedSet |= SquareBit[m];
-        pinLine[m] = SquareBit[p] | Between[k][p];
+    const Bitboard own = pos.pieceBB[us], occ = own | pos.pieceBB[them];
+    Bitboard pinners = ((OrthogonalRays[k] & pos.pieceBB[OrthogonalSlot]) |
+                        (DiagonalRays[k] & pos.pieceBB[DiagonalSlot])) & pos.pieceBB[them];
+    while (pinners) {
+        const Square p = PopLowest(pinners);
+        const Bitboard line = Between[k][p], men = line & occ;
+        if (!(men & own) || (men & (men - 1))) continue;   // a check, an enemy man or two men between
+        pinnedSet |= men;
+        pinLine[LowestSquare(men)] = line | SquareBit[p];
     }
 }

@@ -33,43 +33,96 @@ inline bool MayChangeRights(int piece, int captured) {
 }
 
 // The fields of the move word as unsigned indices, which need no sign extension on the way to
-// an address.
+// an address (the ply is passed as a size for the same reason).
 constexpr uint32_t FromOf(Move m) { return m & 63; }
 constexpr uint32_t ToOf(Move m) { return (m >> 6) & 63; }
 constexpr uint32_t CapturedOf(Move m) { return (m >> 16) & 15; }
 constexpr uint32_t PieceOf(Move m) { return (m >> 20) & 15; }
 
-// What every move to the per-ply state and the key first: the en-passant square of the ply
-// leaves the key, the side flips, and no en-passant square is recorded (a double step may record
-// one afterwards).
-inline void LeavePly(std::size_t ply) {
-    pos.hashKey ^= CastleEpKey[pos.epSquare[ply]] ^ SideKey();
-    pos.epSquare[ply + 1] = 0;
-    pos.sideToMove = Opponent(pos.sideToMove);
+// Every helper below returns its change of hashKey instead of applying it, and each path applies
+// the sum once: the compiler cannot tell that the piece-indexed stores leave the key alone, and
+// would store it again after each of them.
+
+// GCC's straight-line vectoriser pairs two of the three rotated updates into SSE operations that
+// take more instructions than plain ones; a value it must hold in a general register stops it.
+// (The 32-bit build has no SSE to pair with, and an empty asm would only cost it registers.)
+inline Bitboard InGeneralRegister(Bitboard b) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    asm("" : "+r"(b));
+#endif
+    return b;
 }
 
-// The castling rights of the next ply after a move between the two squares, in the key too.
-inline void UpdateRights(std::size_t ply, uint32_t from, uint32_t to) {
-    const int rights = pos.castleRights[ply];
-    const int kept = rights & RightsMask.kept[from] & RightsMask.kept[to];
-    pos.castleRights[ply + 1] = kept;
-    pos.hashKey ^= CastleEpKey[rights] ^ CastleEpKey[kept];
+// Which squares' occupancy a man's move changes: both, or only one when the other square stays
+// occupied because a captured man leaves it or comes back to it.
+constexpr int FromAndTo = 3, FromOnly = 1, ToOnly = 2;
+
+// Moves a man between two squares in the board, the bitboards, pawnKey and the piece-square sum,
+// and in the rotated occupancies of the squares whose occupancy changes; counters do not change.
+template <int Changes = FromAndTo> inline uint64_t MoveMan(uint32_t code, uint32_t from, uint32_t to) {
+    const OccupancyBits& o = SquareOccupancy;
+    const Bitboard fromTo = o.square[from] | o.square[to];
+    pos.board[from] = 0;
+    pos.board[to] = int32_t(code);
+    pos.pieceBB[code] ^= fromTo;
+    pos.pieceBB[ColourOf(code)] ^= fromTo;
+    if (IsDiagonalSlider(code)) pos.pieceBB[DiagonalSlot] ^= fromTo;
+    if (IsOrthogonalSlider(code)) pos.pieceBB[OrthogonalSlot] ^= fromTo;
+    if (Changes == FromAndTo) {
+        pos.occRot90 ^= InGeneralRegister(o.rot90[from] ^ o.rot90[to]);
+        pos.occDiagA1H8 ^= o.diagA1H8[from] ^ o.diagA1H8[to];
+        pos.occDiagA8H1 ^= o.diagA8H1[from] ^ o.diagA8H1[to];
+    } else {
+        const uint32_t changed = Changes == FromOnly ? from : to;
+        pos.occRot90 ^= InGeneralRegister(o.rot90[changed]);
+        pos.occDiagA1H8 ^= o.diagA1H8[changed];
+        pos.occDiagA8H1 ^= o.diagA8H1[changed];
+    }
+    const uint64_t* const keys = ZobristKeys[code];
+    const uint64_t change = keys[from] ^ keys[to];
+    if (TypeOf(code) == Pawn) pos.pawnKey ^= change;
+    const int8_t* const values = PieceSquareValue[code].data();
+    pos.pieceSquareSum += values[to] - values[from];
+    return change;
+}
+
+// What every move does to the per-ply state first: the side flips and no en-passant square is
+// recorded (a double step may record one afterwards). The key loses the en-passant square of the
+// ply and flips its side.
+inline uint64_t LeavePly(std::size_t ply) {
+    pos.epSquare[ply + 1] = 0;
+    pos.sideToMove = Opponent(pos.sideToMove);
+    return CastleEpKey[pos.epSquare[ply]] ^ SideKey();
+}
+
+// Unmaking flips the side back and gives the key back the en-passant square of the ply. The
+// square of the next ply (not 0 only after a double step) is its caller's.
+inline uint64_t ReturnToPly(std::size_t ply) {
+    pos.sideToMove = Opponent(pos.sideToMove);
+    return SideKey() ^ CastleEpKey[pos.epSquare[ply]];
+}
+
+// The castling rights of the next ply after a move between the two squares.
+inline uint64_t UpdateRights(std::size_t ply, uint32_t from, uint32_t to) {
+    const uint32_t rights = uint32_t(pos.castleRights[ply]);
+    const uint32_t kept = rights & uint32_t(RightsMask.kept[from] & RightsMask.kept[to]);
+    pos.castleRights[ply + 1] = int32_t(kept);
+    return CastleEpKey[rights] ^ CastleEpKey[kept];
 }
 
 // The rights a move changed leave the key again on unmaking.
-inline void RestoreRightsKey(std::size_t ply) {
-    pos.hashKey ^= CastleEpKey[pos.castleRights[ply]] ^ CastleEpKey[pos.castleRights[ply + 1]];
+inline uint64_t RestoreRights(std::size_t ply) {
+    return CastleEpKey[uint32_t(pos.castleRights[ply])] ^ CastleEpKey[uint32_t(pos.castleRights[ply + 1])];
 }
 
-// A captured man (never a king) leaves or re-enters a square that stays occupied: the piece
-// bitboards, keys and counters, not the rotated occupancies nor the board.
-inline void ToggleCaptured(uint32_t code, uint32_t s, int sign) {
+// A captured man (never a king) leaves (sign -1) or re-enters (+1) a square that stays occupied:
+// the piece bitboards, pawnKey and counters, not the rotated occupancies nor the board.
+inline uint64_t ToggleCaptured(uint32_t code, uint32_t s, int sign) {
     const Bitboard bit = SquareOccupancy.square[s];
     const uint64_t key = ZobristKeys[code][s];
     const uint32_t colour = ColourOf(code);
     pos.pieceBB[code] ^= bit;
     pos.pieceBB[colour] ^= bit;
-    pos.hashKey ^= key;
     if (TypeOf(code) == Pawn) {
         pos.pawnKey ^= key;
     } else {
@@ -82,6 +135,7 @@ inline void ToggleCaptured(uint32_t code, uint32_t s, int sign) {
     pos.pieceCount[colour] += sign * MaterialValue[code];
     pos.materialBalance += sign * PieceValues[code];
     pos.pieceSquareSum += sign * PieceSquareValue[code][s];
+    return key;
 }
 
 // Every kind of move has a path of its own below, so that none pays for the registers and the
@@ -93,39 +147,33 @@ inline bool IsPlainQuiet(Move move) { return (move & PlainQuietMask) == PlainQui
 
 inline void MakePlainQuiet(Move move, std::size_t ply) {
     const uint32_t piece = PieceOf(move);
-    LeavePly(ply);
+    const uint64_t key = LeavePly(ply);
     pos.fiftyCount[ply + 1] = TypeOf(piece) == Pawn ? 0 : pos.fiftyCount[ply] + 1;
     pos.castleRights[ply + 1] = pos.castleRights[ply];
-    MoveMan(piece, FromOf(move), ToOf(move));
+    pos.hashKey ^= key ^ MoveMan(piece, FromOf(move), ToOf(move));
 }
 
-// The reverse. Such a move never records an en-passant square, so only the one of the ply before
-// comes back into the key.
+// The reverse. Such a move never records an en-passant square, so the next ply has none.
 inline void UnmakePlainQuiet(Move move, std::size_t ply) {
-    pos.sideToMove = Opponent(pos.sideToMove);
-    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
-    MoveMan(PieceOf(move), ToOf(move), FromOf(move));
+    const uint64_t key = ReturnToPly(ply);
+    pos.hashKey ^= key ^ MoveMan(PieceOf(move), ToOf(move), FromOf(move));
 }
 
 // A quiet step of a king or a rook (castling aside).
 [[gnu::noinline]] void MakeKingOrRookStep(Move move, std::size_t ply) {
-    const uint32_t from = FromOf(move), to = ToOf(move);
-    const uint32_t piece = PieceOf(move);
-    LeavePly(ply);
+    const uint32_t from = FromOf(move), to = ToOf(move), piece = PieceOf(move);
+    uint64_t key = LeavePly(ply);
     pos.fiftyCount[ply + 1] = pos.fiftyCount[ply] + 1;
-    if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = to;
-    UpdateRights(ply, from, to);
-    MoveMan(piece, from, to);
+    if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(to);
+    key ^= UpdateRights(ply, from, to);
+    pos.hashKey ^= key ^ MoveMan(piece, from, to);
 }
 
 [[gnu::noinline]] void UnmakeKingOrRookStep(Move move, std::size_t ply) {
-    const uint32_t from = FromOf(move), to = ToOf(move);
-    const uint32_t piece = PieceOf(move);
-    pos.sideToMove = Opponent(pos.sideToMove);
-    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
-    if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = from;
-    RestoreRightsKey(ply);
-    MoveMan(piece, to, from);
+    const uint32_t from = FromOf(move), to = ToOf(move), piece = PieceOf(move);
+    const uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
+    if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(from);
+    pos.hashKey ^= key ^ MoveMan(piece, to, from);
 }
 
 // A capture that is neither en passant nor a promotion: the mover takes the captured man's place,
@@ -133,53 +181,51 @@ inline void UnmakePlainQuiet(Move move, std::size_t ply) {
 [[gnu::noinline]] void MakeCapture(Move move, std::size_t ply) {
     const uint32_t from = FromOf(move), to = ToOf(move);
     const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
-    LeavePly(ply);
+    uint64_t key = LeavePly(ply);
     pos.fiftyCount[ply + 1] = 0;
     if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = to;
-        UpdateRights(ply, from, to);
+        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(to);
+        key ^= UpdateRights(ply, from, to);
     } else {
         pos.castleRights[ply + 1] = pos.castleRights[ply];
     }
-    ToggleCaptured(captured, to, -1);
-    MoveMan<FromOnly>(piece, from, to);
+    key ^= ToggleCaptured(captured, to, -1);
+    pos.hashKey ^= key ^ MoveMan<FromOnly>(piece, from, to);
 }
 
 [[gnu::noinline]] void UnmakeCapture(Move move, std::size_t ply) {
     const uint32_t from = FromOf(move), to = ToOf(move);
     const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
-    pos.sideToMove = Opponent(pos.sideToMove);
-    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
+    uint64_t key = ReturnToPly(ply);
     if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = from;
-        RestoreRightsKey(ply);
+        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(from);
+        key ^= RestoreRights(ply);
     }
-    MoveMan<ToOnly>(piece, to, from);
-    pos.board[to] = captured;
-    ToggleCaptured(captured, to, 1);
+    key ^= MoveMan<ToOnly>(piece, to, from);
+    pos.board[to] = int32_t(captured);
+    pos.hashKey ^= key ^ ToggleCaptured(captured, to, 1);
 }
 
 // A pawn's double step records the square it jumped over when an enemy pawn could take there.
 [[gnu::noinline]] void MakeDoubleStep(Move move, std::size_t ply) {
     const uint32_t from = FromOf(move), to = ToOf(move);
     const uint32_t piece = PieceOf(move), us = ColourOf(piece);
-    LeavePly(ply);
+    uint64_t key = LeavePly(ply);
     pos.fiftyCount[ply + 1] = 0;
     pos.castleRights[ply + 1] = pos.castleRights[ply];
-    const Square e = SquareBehind(to, us);
+    const uint32_t e = us == White ? to - 8 : to + 8;
     const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
-                               pos.pieceBB[Opponent(us) + Pawn];
+                               pos.pieceBB[Opponent(int(us)) + Pawn];
     if (capturers) {
-        pos.hashKey ^= CastleEpKey[e];
-        pos.epSquare[ply + 1] = e;
+        key ^= CastleEpKey[e];
+        pos.epSquare[ply + 1] = int32_t(e);
     }
-    MoveMan(piece, from, to);
+    pos.hashKey ^= key ^ MoveMan(piece, from, to);
 }
 
 [[gnu::noinline]] void UnmakeDoubleStep(Move move, std::size_t ply) {
-    pos.sideToMove = Opponent(pos.sideToMove);
-    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply + 1]] ^ CastleEpKey[pos.epSquare[ply]];
-    MoveMan(PieceOf(move), ToOf(move), FromOf(move));
+    const uint64_t key = ReturnToPly(ply) ^ CastleEpKey[pos.epSquare[ply + 1]];
+    pos.hashKey ^= key ^ MoveMan(PieceOf(move), ToOf(move), FromOf(move));
 }
 
 // Castling, en passant and promotion.
@@ -187,26 +233,26 @@ inline void UnmakePlainQuiet(Move move, std::size_t ply) {
     const uint32_t from = FromOf(move), to = ToOf(move);
     const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
     const int us = pos.sideToMove;
-    LeavePly(ply);
+    uint64_t key = LeavePly(ply);
     pos.fiftyCount[ply + 1] = 0;
     if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = to;
-        UpdateRights(ply, from, to);
+        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = int32_t(to);
+        key ^= UpdateRights(ply, from, to);
     } else {
         pos.castleRights[ply + 1] = pos.castleRights[ply];
     }
     switch (MoveKind(move)) {
         case CastleKingSide:
-            MoveMan(us + Rook, from + 3, from + 1);
-            MoveMan(piece, from, to);
+            key ^= MoveMan(us + Rook, from + 3, from + 1);
+            key ^= MoveMan(piece, from, to);
             break;
         case CastleQueenSide:
-            MoveMan(us + Rook, from - 4, from - 1);
-            MoveMan(piece, from, to);
+            key ^= MoveMan(us + Rook, from - 4, from - 1);
+            key ^= MoveMan(piece, from, to);
             break;
         case EnPassant:
             RemovePiece(captured, SquareBehind(to, us));
-            MoveMan(piece, from, to);
+            key ^= MoveMan(piece, from, to);
             break;
         default:   // promotion
             RemovePiece(piece, from);
@@ -214,29 +260,29 @@ inline void UnmakePlainQuiet(Move move, std::size_t ply) {
             AddPiece(us + MovePromotion(move), to);
             break;
     }
+    pos.hashKey ^= key;
 }
 
 [[gnu::noinline]] void UnmakeRareKind(Move move, std::size_t ply) {
     const uint32_t from = FromOf(move), to = ToOf(move);
     const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
     const int us = Opponent(pos.sideToMove);
-    pos.sideToMove = us;
-    pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
+    uint64_t key = ReturnToPly(ply);
     if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = from;
-        RestoreRightsKey(ply);
+        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = int32_t(from);
+        key ^= RestoreRights(ply);
     }
     switch (MoveKind(move)) {
         case CastleKingSide:
-            MoveMan(us + Rook, from + 1, from + 3);
-            MoveMan(piece, to, from);
+            key ^= MoveMan(us + Rook, from + 1, from + 3);
+            key ^= MoveMan(piece, to, from);
             break;
         case CastleQueenSide:
-            MoveMan(us + Rook, from - 1, from - 4);
-            MoveMan(piece, to, from);
+            key ^= MoveMan(us + Rook, from - 1, from - 4);
+            key ^= MoveMan(piece, to, from);
             break;
         case EnPassant:
-            MoveMan(piece, to, from);
+            key ^= MoveMan(piece, to, from);
             AddPiece(captured, SquareBehind(to, us));
             break;
         default:   // promotion
@@ -245,26 +291,27 @@ inline void UnmakePlainQuiet(Move move, std::size_t ply) {
             AddPiece(piece, from);
             break;
     }
+    pos.hashKey ^= key;
 }
 
 }  // namespace
 
-void MakeMove(Move move, int signedPly) {
-    const std::size_t ply = std::size_t(signedPly);   // no sign extension for each per-ply entry
-    if (IsPlainQuiet(move)) MakePlainQuiet(move, ply);
-    else if (!(move & KindMask)) MoveCaptured(move) ? MakeCapture(move, ply) : MakeKingOrRookStep(move, ply);
-    else if (MoveKind(move) == DoubleStep) MakeDoubleStep(move, ply);
-    else MakeRareKind(move, ply);
-    assert(PositionIsConsistent(signedPly + 1));
+void MakeMove(Move move, int ply) {
+    const std::size_t p = std::size_t(ply);
+    if (IsPlainQuiet(move)) MakePlainQuiet(move, p);
+    else if (!(move & KindMask)) MoveCaptured(move) ? MakeCapture(move, p) : MakeKingOrRookStep(move, p);
+    else if (MoveKind(move) == DoubleStep) MakeDoubleStep(move, p);
+    else MakeRareKind(move, p);
+    assert(PositionIsConsistent(ply + 1));
 }
 
-void UnmakeMove(Move move, int signedPly) {
-    const std::size_t ply = std::size_t(signedPly);
-    if (IsPlainQuiet(move)) UnmakePlainQuiet(move, ply);
-    else if (!(move & KindMask)) MoveCaptured(move) ? UnmakeCapture(move, ply) : UnmakeKingOrRookStep(move, ply);
-    else if (MoveKind(move) == DoubleStep) UnmakeDoubleStep(move, ply);
-    else UnmakeRareKind(move, ply);
-    assert(PositionIsConsistent(signedPly));
+void UnmakeMove(Move move, int ply) {
+    const std::size_t p = std::size_t(ply);
+    if (IsPlainQuiet(move)) UnmakePlainQuiet(move, p);
+    else if (!(move & KindMask)) MoveCaptured(move) ? UnmakeCapture(move, p) : UnmakeKingOrRookStep(move, p);
+    else if (MoveKind(move) == DoubleStep) UnmakeDoubleStep(move, p);
+    else UnmakeRareKind(move, p);
+    assert(PositionIsConsistent(ply));
 }
 
 void MakeNullMove(int ply) {

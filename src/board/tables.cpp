@@ -42,10 +42,11 @@ constexpr Bitboard NorthEastOf(Square s) { return Ray(s, 1, 1); }
 constexpr Bitboard NorthWestOf(Square s) { return Ray(s, 1, -1); }
 constexpr Bitboard SouthEastOf(Square s) { return Ray(s, -1, 1); }
 constexpr Bitboard SouthWestOf(Square s) { return Ray(s, -1, -1); }
-constexpr Bitboard QueenRaysOf(Square s) {
-    return NorthOf(s) | SouthOf(s) | EastOf(s) | WestOf(s) | NorthEastOf(s) | NorthWestOf(s) |
-           SouthEastOf(s) | SouthWestOf(s);
+constexpr Bitboard OrthogonalRaysOf(Square s) { return NorthOf(s) | SouthOf(s) | EastOf(s) | WestOf(s); }
+constexpr Bitboard DiagonalRaysOf(Square s) {
+    return NorthEastOf(s) | NorthWestOf(s) | SouthEastOf(s) | SouthWestOf(s);
 }
+constexpr Bitboard QueenRaysOf(Square s) { return OrthogonalRaysOf(s) | DiagonalRaysOf(s); }
 constexpr Bitboard KnightOf(Square s) { return Steps(s, KnightSteps); }
 constexpr Bitboard KingOf(Square s) { return Steps(s, KingSteps); }
 // The two squares a pawn on s attacks, one rank forward in direction dr (+1 white, -1 black).
@@ -97,6 +98,8 @@ constexpr Bitboard RankMaskOf(int r) { return Rank1Mask << (r * 8); }
 extern const Bitboard SquareBit[64] = {K64(SquareBitOf)};
 extern const Bitboard ClearBit[64] = {K64(ClearBitOf)};
 extern const Bitboard QueenRays[64] = {K64(QueenRaysOf)};
+extern const Bitboard OrthogonalRays[64] = {K64(OrthogonalRaysOf)};
+extern const Bitboard DiagonalRays[64] = {K64(DiagonalRaysOf)};
 extern const Bitboard KnightAttacks[64] = {K64(KnightOf)};
 extern const Bitboard KingAttacks[64] = {K64(KingOf)};
 extern const Bitboard WhitePawnAttacks[64] = {K64(WhitePawnOf)};

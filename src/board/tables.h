@@ -4,6 +4,7 @@
 
 // Constant tables: compile-time data.
 extern const Bitboard SquareBit[64], ClearBit[64], QueenRays[64];
+extern const Bitboard OrthogonalRays[64], DiagonalRays[64];   // the rook's and the bishop's half of QueenRays
 extern const Bitboard KnightAttacks[64], KingAttacks[64], WhitePawnAttacks[64], BlackPawnAttacks[64];
 extern const Bitboard RayNorth[64], RaySouth[64], RayEast[64], RayWest[64];
 extern const Bitboard RayNorthEast[64], RayNorthWest[64], RaySouthEast[64], RaySouthWest[64];
