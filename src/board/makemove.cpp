@@ -138,94 +138,123 @@ inline uint64_t ToggleCaptured(uint32_t code, uint32_t s, int sign) {
     return key;
 }
 
-// Every kind of move has a path of its own below, so that none pays for the registers and the
-// tests of the others. The plain quiet path is the commonest: a quiet move of a man other than
-// king and rook, which changes neither the castling rights nor the en-passant square. One mask
-// tests its three fields: kind 0, nothing captured, an odd piece type.
-constexpr Move PlainQuietMask = 0x071F0000, PlainQuietBits = 0x00100000, KindMask = 0x07000000;
-inline bool IsPlainQuiet(Move move) { return (move & PlainQuietMask) == PlainQuietBits; }
+// Every common kind of move has a path of its own below, so that none pays for the registers
+// and the tests of the others, and each path is a template on the moving man's code: its colour,
+// slider slots, pawn key and rows of keys and values are then constants. A table by code leads
+// to the path, one jump in place of the tests of the man's type.
 
-inline void MakePlainQuiet(Move move, std::size_t ply) {
-    const uint32_t piece = PieceOf(move);
-    const uint64_t key = LeavePly(ply);
-    pos.fiftyCount[ply + 1] = TypeOf(piece) == Pawn ? 0 : pos.fiftyCount[ply] + 1;
-    pos.castleRights[ply + 1] = pos.castleRights[ply];
-    pos.hashKey ^= key ^ MoveMan(piece, FromOf(move), ToOf(move));
-}
-
-// The reverse. Such a move never records an en-passant square, so the next ply has none.
-inline void UnmakePlainQuiet(Move move, std::size_t ply) {
-    const uint64_t key = ReturnToPly(ply);
-    pos.hashKey ^= key ^ MoveMan(PieceOf(move), ToOf(move), FromOf(move));
-}
+// A plain quiet move: a quiet move of a man other than king and rook, the commonest kind, which
+// changes neither the castling rights nor the en-passant square.
+template <uint32_t Code> struct PlainQuiet {
+    static void Make(Move move, std::size_t ply) {
+        const uint64_t key = LeavePly(ply);
+        pos.fiftyCount[ply + 1] = TypeOf(Code) == Pawn ? 0 : pos.fiftyCount[ply] + 1;
+        pos.castleRights[ply + 1] = pos.castleRights[ply];
+        pos.hashKey ^= key ^ MoveMan(Code, FromOf(move), ToOf(move));
+    }
+    // The next ply has no en-passant square: such a move never records one.
+    static void Unmake(Move move, std::size_t ply) {
+        const uint64_t key = ReturnToPly(ply);
+        pos.hashKey ^= key ^ MoveMan(Code, ToOf(move), FromOf(move));
+    }
+};
 
 // A quiet step of a king or a rook (castling aside).
-[[gnu::noinline]] void MakeKingOrRookStep(Move move, std::size_t ply) {
-    const uint32_t from = FromOf(move), to = ToOf(move), piece = PieceOf(move);
-    uint64_t key = LeavePly(ply);
-    pos.fiftyCount[ply + 1] = pos.fiftyCount[ply] + 1;
-    if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(to);
-    key ^= UpdateRights(ply, from, to);
-    pos.hashKey ^= key ^ MoveMan(piece, from, to);
-}
-
-[[gnu::noinline]] void UnmakeKingOrRookStep(Move move, std::size_t ply) {
-    const uint32_t from = FromOf(move), to = ToOf(move), piece = PieceOf(move);
-    const uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
-    if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(from);
-    pos.hashKey ^= key ^ MoveMan(piece, to, from);
-}
+template <uint32_t Code> struct KingOrRookStep {
+    static void Make(Move move, std::size_t ply) {
+        const uint32_t from = FromOf(move), to = ToOf(move);
+        uint64_t key = LeavePly(ply);
+        pos.fiftyCount[ply + 1] = pos.fiftyCount[ply] + 1;
+        if (TypeOf(Code) == King) pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(to);
+        key ^= UpdateRights(ply, from, to);
+        pos.hashKey ^= key ^ MoveMan(Code, from, to);
+    }
+    static void Unmake(Move move, std::size_t ply) {
+        const uint32_t from = FromOf(move), to = ToOf(move);
+        const uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
+        if (TypeOf(Code) == King) pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(from);
+        pos.hashKey ^= key ^ MoveMan(Code, to, from);
+    }
+};
 
 // A capture that is neither en passant nor a promotion: the mover takes the captured man's place,
 // so `to` stays occupied.
-[[gnu::noinline]] void MakeCapture(Move move, std::size_t ply) {
-    const uint32_t from = FromOf(move), to = ToOf(move);
-    const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
-    uint64_t key = LeavePly(ply);
-    pos.fiftyCount[ply + 1] = 0;
-    if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(to);
-        key ^= UpdateRights(ply, from, to);
-    } else {
-        pos.castleRights[ply + 1] = pos.castleRights[ply];
+template <uint32_t Code> struct Capture {
+    static void Make(Move move, std::size_t ply) {
+        const uint32_t from = FromOf(move), to = ToOf(move), captured = CapturedOf(move);
+        uint64_t key = LeavePly(ply);
+        pos.fiftyCount[ply + 1] = 0;
+        if (MayChangeRights(Code, captured)) {
+            if (TypeOf(Code) == King) pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(to);
+            key ^= UpdateRights(ply, from, to);
+        } else {
+            pos.castleRights[ply + 1] = pos.castleRights[ply];
+        }
+        key ^= ToggleCaptured(captured, to, -1);
+        pos.hashKey ^= key ^ MoveMan<FromOnly>(Code, from, to);
     }
-    key ^= ToggleCaptured(captured, to, -1);
-    pos.hashKey ^= key ^ MoveMan<FromOnly>(piece, from, to);
-}
-
-[[gnu::noinline]] void UnmakeCapture(Move move, std::size_t ply) {
-    const uint32_t from = FromOf(move), to = ToOf(move);
-    const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
-    uint64_t key = ReturnToPly(ply);
-    if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(ColourOf(piece))] = int32_t(from);
-        key ^= RestoreRights(ply);
+    static void Unmake(Move move, std::size_t ply) {
+        const uint32_t from = FromOf(move), to = ToOf(move), captured = CapturedOf(move);
+        uint64_t key = ReturnToPly(ply);
+        if (MayChangeRights(Code, captured)) {
+            if (TypeOf(Code) == King) pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(from);
+            key ^= RestoreRights(ply);
+        }
+        key ^= MoveMan<ToOnly>(Code, to, from);
+        pos.board[to] = int32_t(captured);
+        pos.hashKey ^= key ^ ToggleCaptured(captured, to, 1);
     }
-    key ^= MoveMan<ToOnly>(piece, to, from);
-    pos.board[to] = int32_t(captured);
-    pos.hashKey ^= key ^ ToggleCaptured(captured, to, 1);
-}
+};
 
 // A pawn's double step records the square it jumped over when an enemy pawn could take there.
-[[gnu::noinline]] void MakeDoubleStep(Move move, std::size_t ply) {
-    const uint32_t from = FromOf(move), to = ToOf(move);
-    const uint32_t piece = PieceOf(move), us = ColourOf(piece);
-    uint64_t key = LeavePly(ply);
-    pos.fiftyCount[ply + 1] = 0;
-    pos.castleRights[ply + 1] = pos.castleRights[ply];
-    const uint32_t e = us == White ? to - 8 : to + 8;
-    const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
-                               pos.pieceBB[Opponent(int(us)) + Pawn];
-    if (capturers) {
-        key ^= CastleEpKey[e];
-        pos.epSquare[ply + 1] = int32_t(e);
+template <uint32_t Code> struct PawnDoubleStep {
+    static void Make(Move move, std::size_t ply) {
+        constexpr uint32_t us = ColourOf(Code);
+        const uint32_t to = ToOf(move), e = us == White ? to - 8 : to + 8;
+        uint64_t key = LeavePly(ply);
+        pos.fiftyCount[ply + 1] = 0;
+        pos.castleRights[ply + 1] = pos.castleRights[ply];
+        const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
+                                   pos.pieceBB[Opponent(int(us)) + Pawn];
+        if (capturers) {
+            key ^= CastleEpKey[e];
+            pos.epSquare[ply + 1] = int32_t(e);
+        }
+        pos.hashKey ^= key ^ MoveMan(Code, FromOf(move), to);
     }
-    pos.hashKey ^= key ^ MoveMan(piece, from, to);
-}
+    static void Unmake(Move move, std::size_t ply) {
+        const uint64_t key = ReturnToPly(ply) ^ CastleEpKey[pos.epSquare[ply + 1]];
+        pos.hashKey ^= key ^ MoveMan(Code, ToOf(move), FromOf(move));
+    }
+};
 
-[[gnu::noinline]] void UnmakeDoubleStep(Move move, std::size_t ply) {
-    const uint64_t key = ReturnToPly(ply) ^ CastleEpKey[pos.epSquare[ply + 1]];
-    pos.hashKey ^= key ^ MoveMan(PieceOf(move), ToOf(move), FromOf(move));
+// The tables by the moving man's code, filled for the codes that can make that kind of move.
+using MovePath = void (*)(Move, std::size_t);
+struct PathTable {
+    MovePath make[16], unmake[16];
+};
+template <template <uint32_t> class Path, uint32_t... Codes> constexpr PathTable TableOf() {
+    PathTable t{};
+    ((t.make[Codes] = &Path<Codes>::Make, t.unmake[Codes] = &Path<Codes>::Unmake), ...);
+    return t;
+}
+constexpr uint32_t WP = White + Pawn, WN = White + Knight, WB = White + Bishop, WR = White + Rook,
+                   WQ = White + Queen, WK = White + King, BP = Black + Pawn, BN = Black + Knight,
+                   BB = Black + Bishop, BR = Black + Rook, BQ = Black + Queen, BK = Black + King;
+constexpr PathTable PlainQuietPaths = TableOf<PlainQuiet, WP, WN, WB, WQ, BP, BN, BB, BQ>();
+constexpr PathTable StepPaths = TableOf<KingOrRookStep, WK, WR, BK, BR>();
+constexpr PathTable CapturePaths = TableOf<Capture, WP, WN, WB, WR, WQ, WK, BP, BN, BB, BR, BQ, BK>();
+constexpr PathTable DoubleStepPaths = TableOf<PawnDoubleStep, WP, BP>();
+
+// One mask tests the three fields of a plain quiet move: kind 0, nothing captured, an odd type.
+constexpr Move PlainQuietMask = 0x071F0000, PlainQuietBits = 0x00100000, KindMask = 0x07000000;
+inline bool IsPlainQuiet(Move move) { return (move & PlainQuietMask) == PlainQuietBits; }
+
+// The table of the move's kind; nullptr for castling, en passant and promotion.
+inline const PathTable* PathsOf(Move move) {
+    if (IsPlainQuiet(move)) return &PlainQuietPaths;
+    if (!(move & KindMask)) return MoveCaptured(move) ? &CapturePaths : &StepPaths;
+    return MoveKind(move) == DoubleStep ? &DoubleStepPaths : nullptr;
 }
 
 // Castling, en passant and promotion.
@@ -297,20 +326,14 @@ inline void UnmakePlainQuiet(Move move, std::size_t ply) {
 }  // namespace
 
 void MakeMove(Move move, int ply) {
-    const std::size_t p = std::size_t(ply);
-    if (IsPlainQuiet(move)) MakePlainQuiet(move, p);
-    else if (!(move & KindMask)) MoveCaptured(move) ? MakeCapture(move, p) : MakeKingOrRookStep(move, p);
-    else if (MoveKind(move) == DoubleStep) MakeDoubleStep(move, p);
-    else MakeRareKind(move, p);
+    if (const PathTable* paths = PathsOf(move)) paths->make[PieceOf(move)](move, std::size_t(ply));
+    else MakeRareKind(move, std::size_t(ply));
     assert(PositionIsConsistent(ply + 1));
 }
 
 void UnmakeMove(Move move, int ply) {
-    const std::size_t p = std::size_t(ply);
-    if (IsPlainQuiet(move)) UnmakePlainQuiet(move, p);
-    else if (!(move & KindMask)) MoveCaptured(move) ? UnmakeCapture(move, p) : UnmakeKingOrRookStep(move, p);
-    else if (MoveKind(move) == DoubleStep) UnmakeDoubleStep(move, p);
-    else UnmakeRareKind(move, p);
+    if (const PathTable* paths = PathsOf(move)) paths->unmake[PieceOf(move)](move, std::size_t(ply));
+    else UnmakeRareKind(move, std::size_t(ply));
     assert(PositionIsConsistent(ply));
 }
 
