@@ -176,18 +176,22 @@ int KingSafetyOf(const PawnInfo& info, const KingRegion& region, Bitboard ownRea
     const Square k = KingSquareOf(Side);
     const Bitboard enemyReach = enemy.reachWithoutKing | KingAttacks[KingSquareOf(them)];
     int danger = BaseDanger[RelativeSquare(Side, k)];
+    // Only an enemy slider that is not an attacker already can join from behind, and only one on
+    // a line through the square ahead: mostly there is none, and the attackers of the square
+    // need not be looked up.
+    const Bitboard hidden = (DiagonalSliders() | OrthogonalSliders()) & MenOf(them) & ~enemy.attackers;
     Bitboard behind = 0;
     for (Bitboard attacked = region.zone & enemyReach; attacked;) {
         const Square z = PopLowest(attacked);
         danger += (ownReach & SquareBit[z]) ? 1 : 2;
         if (region.ahead & SquareBit[z]) {
             if (!(MenOf(Side) & SquareBit[z])) danger += 1;
+            if (!(hidden & QueenRays[z])) continue;
             for (Bitboard e = AttackersOfSide<them>(z); e;) behind |= SliderBehind(PopLowest(e), z);
         }
     }
-    // The enemy sliders behind that are not attackers already join the count.
     int count = enemy.count, flags = enemy.flags;
-    if (const Bitboard joining = behind & ~enemy.attackers & MenOf(them)) {
+    if (const Bitboard joining = behind & hidden) {
         const Bitboard* e = pos.pieceBB + them;
         count += 4 * PopCount(joining & (e[Bishop] | e[Rook]));
         if (joining & e[Queen]) flags |= QueenFlag;
