@@ -76,9 +76,27 @@ constexpr int MateBound = 30000;     // |score| above this is a mate score
 constexpr int DrawScore = 0;
 constexpr int OnePly = 12;           // depth points per ply
 
-inline int LowestSquare(Bitboard b) { return __builtin_ctzll(b); }
+// The lowest and the highest square of a non-empty set. A 32-bit build has no 64-bit bit-scan
+// instruction, and the 64-bit builtins there become library calls; scanning the right half
+// keeps them inline.
+inline int LowestSquare(Bitboard b) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return __builtin_ctzll(b);
+#else
+    const uint32_t low = uint32_t(b);
+    return low ? __builtin_ctz(low) : 32 + __builtin_ctz(uint32_t(b >> 32));
+#endif
+}
+inline int HighestSquare(Bitboard b) {
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    return 63 - __builtin_clzll(b);
+#else
+    const uint32_t high = uint32_t(b >> 32);
+    return high ? 63 - __builtin_clz(high) : 31 - __builtin_clz(uint32_t(b));
+#endif
+}
 inline int PopLowest(Bitboard& b) {
-    int s = __builtin_ctzll(b);
+    const int s = LowestSquare(b);
     b &= b - 1;
     return s;
 }

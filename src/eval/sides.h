@@ -24,7 +24,6 @@ inline Square KingSquareOf(int side) { return pos.kingSquare[KingIndex(side)]; }
 inline Bitboard DiagonalSliders() { return pos.pieceBB[4]; }
 inline Bitboard OrthogonalSliders() { return pos.pieceBB[12]; }
 
-inline int HighestSquare(Bitboard b) { return 63 - __builtin_clzll(b); }
 // The set with its ranks mirrored, as square ^ 56 mirrors one square.
 inline Bitboard MirrorRanks(Bitboard b) { return __builtin_bswap64(b); }
 

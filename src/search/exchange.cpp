@@ -33,7 +33,7 @@ inline Bitboard Xray(Square target, Square vacated) {
     const Bitboard beyond = RayToward(vacated, step) & Occupancy();
     if (!beyond) return 0;
     // The nearest man beyond: lowest square going up the board, highest going down.
-    const Square s = step > 0 ? LowestSquare(beyond) : 63 - __builtin_clzll(beyond);
+    const Square s = step > 0 ? LowestSquare(beyond) : HighestSquare(beyond);
     return SquareBit[s] & pos.pieceBB[IsOrthogonalDirection(step) ? OrthogonalSlot : DiagonalSlot];
 }
 

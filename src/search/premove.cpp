@@ -33,7 +33,7 @@ bool GivesCheck(Move move) {
     if (!beyond) return false;
     // The nearest man beyond: lowest square going up the board, highest going down. When that is
     // the mover itself, it still covers the line and was tested above.
-    const Square s = d > 0 ? LowestSquare(beyond) : 63 - __builtin_clzll(beyond);
+    const Square s = d > 0 ? LowestSquare(beyond) : HighestSquare(beyond);
     if (s == to) return false;
     const Bitboard sliders = pos.pieceBB[IsOrthogonalDirection(d) ? OrthogonalSlot : DiagonalSlot];
     return (SquareBit[s] & sliders & pos.pieceBB[us]) != 0;

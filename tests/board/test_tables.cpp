@@ -174,3 +174,23 @@ TEST(PopCount, EqualsBitByBitCount) {
         ASSERT_EQ(PopCount(b), bits) << std::hex << b;
     }
 }
+
+// The halves of the 32-bit scans meet between squares 31 and 32.
+TEST(BitScan, LowestAndHighestSquareOfEverySet) {
+    std::mt19937_64 random(16);
+    std::vector<Bitboard> sets = {~Bitboard(0), 0xFFFFFFFFull, 0xFFFFFFFF00000000ull, 0x0000000180000000ull};
+    for (int s = 0; s < 64; s++) sets.push_back(Bitboard(1) << s);
+    for (int i = 0; i < 2000; i++) sets.push_back(random() & random() & random() & random());
+    for (int i = 0; i < 2000; i++) sets.push_back(random() >> (random() & 63));
+    for (const Bitboard b : sets) {
+        if (!b) continue;
+        int lowest = 0, highest = 63;
+        while (!(b >> lowest & 1)) lowest++;
+        while (!(b >> highest & 1)) highest--;
+        ASSERT_EQ(LowestSquare(b), lowest) << std::hex << b;
+        ASSERT_EQ(HighestSquare(b), highest) << std::hex << b;
+        Bitboard rest = b;
+        ASSERT_EQ(PopLowest(rest), lowest) << std::hex << b;
+        ASSERT_EQ(rest, b & (b - 1)) << std::hex << b;
+    }
+}

@@ -130,7 +130,7 @@ bool PairOnFifth(int side, const PawnInfo& info) {
     const Bitboard pawns = PawnsOf(side);
     auto lead = [&](int f) {
         const Bitboard b = pawns & (0x0101010101010101ULL << f);
-        return RelativeRank(side, side ? LowestSquare(b) : 63 - __builtin_clzll(b));
+        return RelativeRank(side, side ? LowestSquare(b) : HighestSquare(b));
     };
     for (int f = 0; f < 7; ++f)
         if ((files >> f & 3) == 3 && std::min(lead(f), lead(f + 1)) == 4) return true;
