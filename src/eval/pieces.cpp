@@ -128,7 +128,8 @@ template <int Side> int KnightTermOf(Square s) {
 
 int BishopTermOf(Square s) { return BishopMobilityWeight * DiagMobilityOr(s); }
 
-template <int Side> int RookTermOf(Square s, const PawnInfo& info, int phase) {
+// A rook's terms but the seventh rank's.
+template <int Side> int RookFileTermsOf(Square s, const PawnInfo& info, int phase) {
     int term = phase >= PhaseMiddlegame ? RookMobilityWeight * RankMobilityOf(s) : 0;
     const int file = FileOf(s);
     const uint8_t ownFiles = Side ? info.blackFiles : info.whiteFiles;
@@ -142,14 +143,18 @@ template <int Side> int RookTermOf(Square s, const PawnInfo& info, int phase) {
             if (RookAttacksFrom(s) & pos.pieceBB[Rook | Side]) term += DoubledOpenFileBonus;
         }
     }
-    return term + SeventhRank<Side>(s);
+    return term;
 }
 
-template <int Side> int QueenTermOf(Square s, int phase) {
-    int term = 0;
-    if (phase >= PhaseEndgame) term += RankMobilityOf(s) | FileMobilityOf(s) | DiagMobilityOr(s);
-    return term + SeventhRank<Side>(s);
+template <int Side> int RookTermOf(Square s, const PawnInfo& info, int phase) {
+    return RookFileTermsOf<Side>(s, info, phase) + SeventhRank<Side>(s);
 }
+
+int QueenMobilityOf(Square s, int phase) {
+    return phase >= PhaseEndgame ? RankMobilityOf(s) | FileMobilityOf(s) | DiagMobilityOr(s) : 0;
+}
+
+template <int Side> int QueenTermOf(Square s, int phase) { return QueenMobilityOf(s, phase) + SeventhRank<Side>(s); }
 
 // The squares where a knight of side can score as an outpost, and side's seventh rank.
 constexpr Bitboard OutpostSquares(int side) {
@@ -161,14 +166,22 @@ constexpr Bitboard OutpostSquares(int side) {
 constexpr Bitboard KnightOutposts[2] = {OutpostSquares(White), OutpostSquares(Black)};
 constexpr Bitboard SeventhRanks[2] = {Rank7Mask, Rank2Mask};
 
-// Knights off the outpost squares score nothing, nor before the endgame queens off the seventh.
+// The same sums with the work each piece need not do left out: knights off the outpost squares
+// score nothing, queens before the endgame only on the seventh rank, and whether the seventh has
+// targets is asked once for all majors there.
 template <int Side> int PieceTermsOf(const PawnInfo& info, int phase) {
-    const Bitboard queens = pos.pieceBB[Queen | Side] & (phase >= PhaseEndgame ? ~Bitboard(0) : SeventhRanks[SideIndex(Side)]);
+    constexpr int enemy = Opponent(Side);
+    const Bitboard majors = pos.pieceBB[Rook | Side] | pos.pieceBB[Queen | Side];
     int sum = 0;
     for (Bitboard b = pos.pieceBB[Knight | Side] & KnightOutposts[SideIndex(Side)]; b;) sum += KnightTermOf<Side>(PopLowest(b));
     for (Bitboard b = pos.pieceBB[Bishop | Side]; b;) sum += BishopTermOf(PopLowest(b));
-    for (Bitboard b = pos.pieceBB[Rook | Side]; b;) sum += RookTermOf<Side>(PopLowest(b), info, phase);
-    for (Bitboard b = queens; b;) sum += QueenTermOf<Side>(PopLowest(b), phase);
+    for (Bitboard b = pos.pieceBB[Rook | Side]; b;) sum += RookFileTermsOf<Side>(PopLowest(b), info, phase);
+    if (phase >= PhaseEndgame)
+        for (Bitboard b = pos.pieceBB[Queen | Side]; b;) sum += QueenMobilityOf(PopLowest(b), phase);
+    const Bitboard seventh = majors & SeventhRanks[SideIndex(Side)];
+    if (seventh && (RelativeRank(Side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & SeventhRanks[SideIndex(Side)])))
+        for (Bitboard b = seventh; b;)
+            sum += SeventhRankBonus + ((RankLookup(PopLowest(b)) & majors) ? SeventhRankDoubledBonus : 0);
     return sum;
 }
 
