@@ -6,6 +6,7 @@
 #include "eval/pieces.h"
 #include "evaltest.h"
 #include "flip.h"
+#include "randomplay.h"
 
 namespace {
 
@@ -233,6 +234,46 @@ TEST(PieceTerms, SumOfBothSidesExtras) {
     EXPECT_EQ(PieceTerms(info, 2), white);
     ASSERT_TRUE(LoadFlipped());
     EXPECT_EQ(PieceTerms(Pawns(), 2), -white);
+}
+
+// The one-pass sum leaves out what cannot score; it must still be the sum of every piece's own
+// terms, in every phase and on positions with majors on the seventh, outposts and open files.
+TEST(PieceTerms, EqualTheSumOfEachPiecesTerms) {
+    std::vector<std::string> fens = RandomPlayFens(6, 100, 777);
+    for (const std::string& fen : RandomPlayFens(6, 60, 778, "r3k2r/1P4P1/8/3N4/8/8/1p4p1/R2QK2R w KQkq - 0 1"))
+        fens.push_back(fen);
+    // Majors on the seventh with the king behind them, with pawns there, or with neither.
+    for (const char* fen : {"6k1/R6R/8/8/8/8/8/4K3 w - - 0 1", "3k4/RQ6/8/8/8/8/5pp1/4K3 w - - 0 1",
+                            "4k3/8/8/8/8/8/r5qr/6K1 b - - 0 1", "8/R5p1/6k1/8/8/8/8/4K3 w - - 0 1",
+                            "8/R6Q/6k1/8/8/8/1q6/4K3 b - - 0 1"})
+        fens.push_back(fen);
+    int seventh = 0, outposts = 0;
+    for (const std::string& fen : fens) {
+        Load(fen);
+        const PawnInfo info = Pawns();
+        for (int phase = PhaseOpening; phase <= PhaseLateEndgame; ++phase) {
+            int sum = 0;
+            for (int side : {White, Black}) {
+                int own = 0;
+                for (Bitboard b = pos.pieceBB[side | Knight]; b;) {
+                    const int term = KnightTerm(side, PopLowest(b));
+                    outposts += term != 0;
+                    own += term;
+                }
+                for (Bitboard b = pos.pieceBB[side | Bishop]; b;) own += BishopTerm(PopLowest(b));
+                for (Bitboard b = pos.pieceBB[side | Rook]; b;) own += RookTerm(side, PopLowest(b), info, phase);
+                for (Bitboard b = pos.pieceBB[side | Queen]; b;) {
+                    const Square s = PopLowest(b);
+                    own += QueenTerm(side, s, phase);
+                    seventh += QueenTerm(side, s, PhaseOpening) != 0;
+                }
+                sum += side == White ? own : -own;
+            }
+            EXPECT_EQ(PieceTerms(info, phase), sum) << fen << " phase " << phase;
+        }
+    }
+    EXPECT_GT(seventh, 0);
+    EXPECT_GT(outposts, 0);
 }
 
 }  // namespace
