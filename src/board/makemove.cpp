@@ -228,6 +228,28 @@ template <uint32_t Code> struct PawnDoubleStep {
     }
 };
 
+// Castling: with the king's code and the side known, every square is a constant.
+template <uint32_t Code, bool KingSide> struct Castling {
+    static constexpr uint32_t rook = ColourOf(Code) + Rook, home = ColourOf(Code) == White ? 4 : 60;
+    static constexpr uint32_t kingTo = KingSide ? home + 2 : home - 2;
+    static constexpr uint32_t rookFrom = KingSide ? home + 3 : home - 4, rookTo = KingSide ? home + 1 : home - 1;
+    static void Make(Move, std::size_t ply) {
+        uint64_t key = LeavePly(ply) ^ UpdateRights(ply, home, kingTo);
+        pos.fiftyCount[ply + 1] = 0;
+        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(kingTo);
+        key ^= MoveMan(rook, rookFrom, rookTo);
+        pos.hashKey ^= key ^ MoveMan(Code, home, kingTo);
+    }
+    static void Unmake(Move, std::size_t ply) {
+        uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
+        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(home);
+        key ^= MoveMan(rook, rookTo, rookFrom);
+        pos.hashKey ^= key ^ MoveMan(Code, kingTo, home);
+    }
+};
+template <uint32_t Code> using KingSideCastling = Castling<Code, true>;
+template <uint32_t Code> using QueenSideCastling = Castling<Code, false>;
+
 // The tables by the moving man's code, filled for the codes that can make that kind of move.
 using MovePath = void (*)(Move, std::size_t);
 struct PathTable {
@@ -245,40 +267,36 @@ constexpr PathTable PlainQuietPaths = TableOf<PlainQuiet, WP, WN, WB, WQ, BP, BN
 constexpr PathTable StepPaths = TableOf<KingOrRookStep, WK, WR, BK, BR>();
 constexpr PathTable CapturePaths = TableOf<Capture, WP, WN, WB, WR, WQ, WK, BP, BN, BB, BR, BQ, BK>();
 constexpr PathTable DoubleStepPaths = TableOf<PawnDoubleStep, WP, BP>();
+constexpr PathTable KingSidePaths = TableOf<KingSideCastling, WK, BK>();
+constexpr PathTable QueenSidePaths = TableOf<QueenSideCastling, WK, BK>();
 
 // One mask tests the three fields of a plain quiet move: kind 0, nothing captured, an odd type.
 constexpr Move PlainQuietMask = 0x071F0000, PlainQuietBits = 0x00100000, KindMask = 0x07000000;
 inline bool IsPlainQuiet(Move move) { return (move & PlainQuietMask) == PlainQuietBits; }
 
-// The table of the move's kind; nullptr for castling, en passant and promotion.
+// The table of the move's kind; nullptr for en passant and promotion.
 inline const PathTable* PathsOf(Move move) {
     if (IsPlainQuiet(move)) return &PlainQuietPaths;
     if (!(move & KindMask)) return MoveCaptured(move) ? &CapturePaths : &StepPaths;
-    return MoveKind(move) == DoubleStep ? &DoubleStepPaths : nullptr;
+    const int kind = MoveKind(move);
+    if (kind == DoubleStep) return &DoubleStepPaths;   // far more frequent than the others
+    if (kind > CastleQueenSide) return nullptr;
+    return kind == CastleKingSide ? &KingSidePaths : &QueenSidePaths;
 }
 
-// Castling, en passant and promotion.
+// En passant and promotion.
 [[gnu::noinline]] void MakeRareKind(Move move, std::size_t ply) {
     const uint32_t from = FromOf(move), to = ToOf(move);
     const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
     const int us = pos.sideToMove;
     uint64_t key = LeavePly(ply);
     pos.fiftyCount[ply + 1] = 0;
-    if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = int32_t(to);
+    if (MayChangeRights(piece, captured)) {   // a pawn that takes a rook on its corner
         key ^= UpdateRights(ply, from, to);
     } else {
         pos.castleRights[ply + 1] = pos.castleRights[ply];
     }
     switch (MoveKind(move)) {
-        case CastleKingSide:
-            key ^= MoveMan(us + Rook, from + 3, from + 1);
-            key ^= MoveMan(piece, from, to);
-            break;
-        case CastleQueenSide:
-            key ^= MoveMan(us + Rook, from - 4, from - 1);
-            key ^= MoveMan(piece, from, to);
-            break;
         case EnPassant:
             RemovePiece(captured, SquareBehind(to, us));
             key ^= MoveMan(piece, from, to);
@@ -297,19 +315,8 @@ inline const PathTable* PathsOf(Move move) {
     const uint32_t captured = CapturedOf(move), piece = PieceOf(move);
     const int us = Opponent(pos.sideToMove);
     uint64_t key = ReturnToPly(ply);
-    if (MayChangeRights(piece, captured)) {
-        if (TypeOf(piece) == King) pos.kingSquare[KingIndex(us)] = int32_t(from);
-        key ^= RestoreRights(ply);
-    }
+    if (MayChangeRights(piece, captured)) key ^= RestoreRights(ply);
     switch (MoveKind(move)) {
-        case CastleKingSide:
-            key ^= MoveMan(us + Rook, from + 1, from + 3);
-            key ^= MoveMan(piece, to, from);
-            break;
-        case CastleQueenSide:
-            key ^= MoveMan(us + Rook, from - 1, from - 4);
-            key ^= MoveMan(piece, to, from);
-            break;
         case EnPassant:
             key ^= MoveMan(piece, to, from);
             AddPiece(captured, SquareBehind(to, us));

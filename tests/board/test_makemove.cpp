@@ -160,6 +160,39 @@ TEST_F(MakeMoveTest, KingSideCastling) {
     EXPECT_TRUE(PositionIsConsistent(1));
 }
 
+// Each of the four castlings, made and taken back: the king and rook squares, the king square,
+// the rights of the side, the fifty-move count, and every field restored bit for bit.
+TEST_F(MakeMoveTest, EachCastlingAndItsUndo) {
+    struct { const char* fen; const char* move; Move word; const char *king, *rook, *rookHome; int rights; } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 20", "e1g1", WhiteCastleKingSide, "g1", "f1", "h1", 12},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 7 20", "e1c1", WhiteCastleQueenSide, "c1", "d1", "a1", 12},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 20", "e8g8", BlackCastleKingSide, "g8", "f8", "h8", 3},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 20", "e8c8", BlackCastleQueenSide, "c8", "d8", "a8", 1},
+    };
+    for (auto& c : cases) {
+        Setup(c.fen);
+        const Position before = pos;
+        const Move m = Find(c.move);
+        EXPECT_EQ(m, c.word) << c.move;
+        MakeMove(m, 0);
+        const int colour = ColourOf(MovePiece(m));
+        EXPECT_EQ(pos.board[Sq(c.king)], colour + King) << c.move;
+        EXPECT_EQ(pos.board[Sq(c.rook)], colour + Rook) << c.move;
+        EXPECT_EQ(pos.board[Sq(c.rookHome)], 0) << c.move;
+        EXPECT_EQ(pos.board[MoveFrom(m)], 0) << c.move;
+        EXPECT_EQ(pos.kingSquare[KingIndex(colour)], Sq(c.king)) << c.move;
+        EXPECT_EQ(pos.castleRights[1], c.rights) << c.move;
+        EXPECT_EQ(pos.fiftyCount[1], 0) << c.move;
+        EXPECT_TRUE(PositionIsConsistent(1)) << c.move;
+        Position expected = before;   // the entries of ply 1 are the move's to write
+        expected.castleRights[1] = pos.castleRights[1];
+        expected.epSquare[1] = pos.epSquare[1];
+        expected.fiftyCount[1] = pos.fiftyCount[1];
+        UnmakeMove(m, 0);
+        EXPECT_EQ(std::memcmp(&expected, &pos, sizeof pos), 0) << c.move;
+    }
+}
+
 TEST_F(MakeMoveTest, EnPassantCaptureAndUndo) {
     Setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     const Position before = pos;

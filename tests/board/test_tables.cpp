@@ -65,6 +65,25 @@ TEST_F(TablesTest, OccupancyBlockRepeatsTheSingleTables) {
         for (Square s = 0; s < 64; s++) EXPECT_EQ(r.row[s], r.table[s]) << r.name << " " << s;
 }
 
+// The rook's and the bishop's halves of QueenRays: disjoint, together all of it, each along
+// its own lines only.
+TEST_F(TablesTest, OrthogonalAndDiagonalRaysSplitQueenRays) {
+    for (Square s = 0; s < 64; s++) {
+        EXPECT_EQ(OrthogonalRays[s] | DiagonalRays[s], QueenRays[s]) << s;
+        EXPECT_EQ(OrthogonalRays[s] & DiagonalRays[s], 0u) << s;
+        EXPECT_EQ(OrthogonalRays[s], RayNorth[s] | RaySouth[s] | RayEast[s] | RayWest[s]) << s;
+    }
+    struct { const char* square; int orthogonal, diagonal; } cases[] = {
+        {"a1", 14, 7}, {"h8", 14, 7}, {"d4", 14, 13}, {"e1", 14, 7}, {"b7", 14, 9},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(PopCount(OrthogonalRays[Sq(c.square)]), c.orthogonal) << c.square;
+        EXPECT_EQ(PopCount(DiagonalRays[Sq(c.square)]), c.diagonal) << c.square;
+    }
+    EXPECT_TRUE(DiagonalRays[Sq("a1")] & SquareBit[Sq("h8")]);
+    EXPECT_FALSE(OrthogonalRays[Sq("a1")] & SquareBit[Sq("b2")]);
+}
+
 TEST_F(TablesTest, DirectionAndBetween) {
     for (Square s = 0; s < 64; s++) {
         EXPECT_EQ(Between[s][s], ~Bitboard(0));
