@@ -1,5 +1,6 @@
 // Make and unmake: every representation is updated by XOR, nothing is copied or saved; the
-// state a move cannot restore lives in the per-ply arrays.
+// state a move cannot restore lives in the per-ply arrays. Also the key a move would lead to,
+// worked out by the same rules without making it.
 #include "makemove.h"
 #include <cassert>
 #include <cstddef>
@@ -25,6 +26,11 @@ constexpr auto RightsMask = [] {
     for (Square s = 0; s < 64; s++) t.kept[s] = RightsKept(s);
     return t;
 }();
+
+// A double step records the square jumped over only when an enemy pawn could take there.
+inline bool EnemyPawnCanTakeOn(uint32_t e, uint32_t us) {
+    return (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) & pos.pieceBB[Opponent(int(us)) + Pawn];
+}
 
 // Only king and rook moves and rook captures can change the castling rights; king and rook are
 // the two even piece types.
@@ -214,9 +220,7 @@ template <uint32_t Code> struct PawnDoubleStep {
         uint64_t key = LeavePly(ply);
         pos.fiftyCount[ply + 1] = 0;
         pos.castleRights[ply + 1] = pos.castleRights[ply];
-        const Bitboard capturers = (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) &
-                                   pos.pieceBB[Opponent(int(us)) + Pawn];
-        if (capturers) {
+        if (EnemyPawnCanTakeOn(e, us)) {
             key ^= CastleEpKey[e];
             pos.epSquare[ply + 1] = int32_t(e);
         }
@@ -357,4 +361,20 @@ void UnmakeNullMove(int ply) {
     pos.sideToMove = Opponent(pos.sideToMove);
     pos.hashKey ^= SideKey() ^ CastleEpKey[pos.epSquare[ply]];
     assert(PositionIsConsistent(ply));
+}
+
+uint64_t KeyAfter(Move move, int ply) {
+    const uint32_t piece = PieceOf(move), captured = CapturedOf(move), kind = MoveKind(move);
+    if (kind != NormalMove && kind != DoubleStep) return 0;
+    const uint32_t from = FromOf(move), to = ToOf(move);
+    uint64_t key = pos.hashKey ^ CastleEpKey[pos.epSquare[ply]] ^ SideKey() ^ ZobristKeys[piece][from] ^
+                   ZobristKeys[piece][to];
+    if (captured) key ^= ZobristKeys[captured][to];
+    const uint32_t rights = uint32_t(pos.castleRights[ply]);
+    if (rights) key ^= CastleEpKey[rights] ^ CastleEpKey[rights & uint32_t(RightsMask.kept[from] & RightsMask.kept[to])];
+    if (kind == DoubleStep) {
+        const uint32_t us = uint32_t(pos.sideToMove), e = us == White ? to - 8 : to + 8;
+        if (EnemyPawnCanTakeOn(e, us)) key ^= CastleEpKey[e];
+    }
+    return key;
 }

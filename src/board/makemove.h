@@ -11,3 +11,6 @@ void UnmakeMove(Move move, int ply);
 void MakeNullMove(int ply);
 // The exact inverse of MakeNullMove with the same argument.
 void UnmakeNullMove(int ply);
+// The key MakeMove(move, ply) would leave, for an ordinary move or a double step, without making
+// it; 0 for the other kinds.
+uint64_t KeyAfter(Move move, int ply);

@@ -1,6 +1,5 @@
-// What an ordinary move would do, found out without making it: whether it gives check and the
-// key of the position it leads to. The futility test reads them to skip the make and unmake of
-// a move it prunes.
+// Whether an ordinary move gives check, found out without making it. The futility test reads
+// it, with the key the move leads to (KeyAfter), to skip the make and unmake of a move it prunes.
 #pragma once
 #include "board/types.h"
 
@@ -9,5 +8,3 @@
 // its side that does. The enemy king must not be in check already.
 bool GivesCheck(Move move);
 
-// The key after `move` if it is an ordinary move or a double step; 0 for the other kinds.
-uint64_t KeyAfter(Move move, int ply);

@@ -1,5 +1,6 @@
 // The check and the key of a move found out before it is made, against hand-worked cases and
 // against making every move of assorted positions.
+#include "board/makemove.h"
 #include "search/premove.h"
 #include "search_fixture.h"
 
