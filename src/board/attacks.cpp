@@ -9,7 +9,7 @@ Bitboard FindCheckers() {
     const int us = pos.sideToMove, them = Opponent(us);
     const Square k = pos.kingSquare[KingIndex(us)];
     const Bitboard* bb = pos.pieceBB + them;
-    const Bitboard pawnSources = us == White ? WhitePawnAttacks[k] : BlackPawnAttacks[k];
+    const Bitboard pawnSources = PawnAttackSquares(us, k);
     return ((pawnSources & bb[Pawn]) | (KnightAttacks[k] & bb[Knight]) |
             (BishopAttacksFrom(k) & (bb[Bishop] | bb[Queen])) |
             (RookAttacksFrom(k) & (bb[Rook] | bb[Queen]))) & pos.pieceBB[them];

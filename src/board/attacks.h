@@ -11,12 +11,22 @@ extern Bitboard pinLine[64];
 // 1 when a man of bySide attacks s; the occupant of s itself does not matter.
 inline int IsSquareAttacked(Square s, int bySide) {
     const Bitboard* bb = pos.pieceBB + bySide;
-    const Bitboard pawnSources = bySide == Black ? WhitePawnAttacks[s] : BlackPawnAttacks[s];
+    const Bitboard pawnSources = PawnAttackSquares(Opponent(bySide), s);
     if (pawnSources & bb[Pawn]) return 1;
     if (KnightAttacks[s] & bb[Knight]) return 1;
     if (BishopAttacksFrom(s) & (bb[Bishop] | bb[Queen])) return 1;
     if (RookAttacksFrom(s) & (bb[Rook] | bb[Queen])) return 1;
     return (KingAttacks[s] & bb[King]) != 0;
+}
+
+// Every man of either colour that attacks s with the current occupancy; the occupant of s
+// itself does not matter.
+inline Bitboard AttackersOf(Square s) {
+    const Bitboard* bb = pos.pieceBB;
+    return (PawnAttackSquares(Black, s) & bb[White + Pawn]) | (PawnAttackSquares(White, s) & bb[Black + Pawn]) |
+           (KnightAttacks[s] & (bb[White + Knight] | bb[Black + Knight])) |
+           (KingAttacks[s] & (bb[White + King] | bb[Black + King])) |
+           (BishopAttacksFrom(s) & bb[DiagonalSlot]) | (RookAttacksFrom(s) & bb[OrthogonalSlot]);
 }
 
 inline bool SideToMoveInCheck() {

@@ -29,7 +29,7 @@ constexpr auto RightsMask = [] {
 
 // A double step records the square jumped over only when an enemy pawn could take there.
 inline bool EnemyPawnCanTakeOn(uint32_t e, uint32_t us) {
-    return (us == White ? WhitePawnAttacks[e] : BlackPawnAttacks[e]) & pos.pieceBB[Opponent(int(us)) + Pawn];
+    return PawnAttackSquares(int(us), e) & pos.pieceBB[Opponent(int(us)) + Pawn];
 }
 
 // Only king and rook moves and rook captures can change the castling rights; king and rook are

@@ -23,7 +23,7 @@ template <int Us> MoveEntry* AddEnPassant(MoveEntry* list, Square ep, Bitboard p
     const Bitboard occ = Occupancy();
     const Bitboard rankSliders = pos.pieceBB[OrthogonalSlot] & pos.pieceBB[them] & RankMask[RankOf(c)];
     const bool onKingRank = RankOf(c) == RankOf(k);
-    Bitboard capturers = (Us == White ? BlackPawnAttacks[ep] : WhitePawnAttacks[ep]) & pos.pieceBB[Us + Pawn];
+    Bitboard capturers = PawnAttackSquares(Opponent(Us), ep) & pos.pieceBB[Us + Pawn];
     while (capturers) {
         const Square g = PopLowest(capturers);
         if (PinForbids(pinned, g, ep)) continue;

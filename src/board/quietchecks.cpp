@@ -70,7 +70,7 @@ template <int Us> MoveEntry* QuietChecks(MoveEntry* list) {
     list = Mark(begin, list, DiscoveredCheckFlags);
 
     MoveEntry* const direct = list;
-    const Bitboard pawnChecks = (Us == White ? BlackPawnAttacks[enemyKing] : WhitePawnAttacks[enemyKing]) & empty;
+    const Bitboard pawnChecks = PawnAttackSquares(Opponent(Us), enemyKing) & empty;
     list = AddPawnSteps<Us>(list, pawnChecks, pinnedSet);
     list = AddPieceMoves<true>(list, KnightAttacks[enemyKing] & empty, pinnedSet, knights);
     list = AddPieceMoves<true>(list, x & empty, pinnedSet, diagonal);

@@ -6,6 +6,8 @@
 extern const Bitboard SquareBit[64], ClearBit[64], QueenRays[64];
 extern const Bitboard OrthogonalRays[64], DiagonalRays[64];   // the rook's and the bishop's half of QueenRays
 extern const Bitboard KnightAttacks[64], KingAttacks[64], WhitePawnAttacks[64], BlackPawnAttacks[64];
+// Squares side's pawn on s attacks (diagonally ahead); enemy pawns there attack s.
+inline Bitboard PawnAttackSquares(int side, Square s) { return side ? BlackPawnAttacks[s] : WhitePawnAttacks[s]; }
 extern const Bitboard RayNorth[64], RaySouth[64], RayEast[64], RayWest[64];
 extern const Bitboard RayNorthEast[64], RayNorthWest[64], RaySouthEast[64], RaySouthWest[64];
 extern const Bitboard PassedMaskWhite[64], PassedMaskBlack[64], RankMask[8];
@@ -45,6 +47,13 @@ extern const Bitboard* const RaysByStep[19];
 // The squares beyond s in direction d (+-1, +-7, +-8, +-9); none for any other d in -9..9.
 // A table rather than a switch: the step is data-dependent and a switch on it mispredicts.
 inline Bitboard RayToward(Square s, int d) { return RaysByStep[d + 9][s]; }
+// The nearest square of `occupied` beyond s in direction d, as a set (empty when there is none):
+// the lowest square going up the board, the highest going down.
+inline Bitboard NearestBeyond(Square s, int d, Bitboard occupied) {
+    const Bitboard beyond = RayToward(s, d) & occupied;
+    if (!beyond) return 0;
+    return SquareBit[d > 0 ? LowestSquare(beyond) : HighestSquare(beyond)];
+}
 
 constexpr int RankOf(Square s) { return s >> 3; }
 // The square one step behind s as `side`'s pawns move: the square a double step jumped over,

@@ -36,11 +36,7 @@ constexpr int QueenFlag = 0x20, KingFlag = 0x40;
 Bitboard SliderBehind(Square x, Square z) {
     const int d = Direction[x][z];
     if (!d) return 0;
-    const Bitboard beyond = RayToward(x, -d) & Occupancy();
-    if (!beyond) return 0;
-    const Square first = -d > 0 ? LowestSquare(beyond) : HighestSquare(beyond);
-    const bool straight = d == 1 || d == -1 || d == 8 || d == -8;
-    return SquareBit[first] & (straight ? OrthogonalSliders() : DiagonalSliders());
+    return NearestBeyond(x, -d, Occupancy()) & (IsOrthogonalDirection(d) ? OrthogonalSliders() : DiagonalSliders());
 }
 
 }  // namespace
@@ -59,13 +55,6 @@ void InitKingSafetyTables() {
         else if (a >= 1) entry = (a >= 2) + q;
         AttackPatternTable[j] = uint8_t(entry);
     }
-}
-
-Bitboard AttackersOf(Square s) {
-    const Bitboard* bb = pos.pieceBB;
-    return (BlackPawnAttacks[s] & bb[Pawn]) | (WhitePawnAttacks[s] & bb[Black | Pawn]) |
-           (KnightAttacks[s] & (bb[Knight] | bb[Black | Knight])) | (KingAttacks[s] & (bb[King] | bb[Black | King])) |
-           (BishopAttacksFrom(s) & DiagonalSliders()) | (RookAttacksFrom(s) & OrthogonalSliders());
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // King safety of the opening and middlegame, and the attacker sets it is built on.
 #pragma once
-#include "board/types.h"
+#include "board/attacks.h"
 #include "pawnhash.h"
 
 extern int16_t KingDangerTable[32];
@@ -8,9 +8,7 @@ extern uint8_t AttackPatternTable[128];
 
 void InitKingSafetyTables();   // once at start-up
 
-// Every man of either colour attacking s through the current occupancy.
-Bitboard AttackersOf(Square s);
-// The men of side attacking s.
+// The men of side attacking s (AttackersOf(s), of both colours, is the board's).
 Bitboard AttackersOf(Square s, int side);
 // The king term of side (0 or 8) from that side's view: negative when its king is in danger.
 // Not yet scaled by the style weight.

@@ -27,8 +27,6 @@ inline Bitboard OrthogonalSliders() { return pos.pieceBB[12]; }
 // The set with its ranks mirrored, as square ^ 56 mirrors one square.
 inline Bitboard MirrorRanks(Bitboard b) { return __builtin_bswap64(b); }
 
-// Squares side's pawn on s attacks (diagonally ahead); enemy pawns there attack s.
-inline Bitboard PawnAttackSquares(int side, Square s) { return side ? BlackPawnAttacks[s] : WhitePawnAttacks[s]; }
 // Squares diagonally behind s, from which a pawn of side defends s.
 inline Bitboard PawnDefenceSquares(int side, Square s) { return PawnAttackSquares(Opponent(side), s); }
 inline Bitboard FrontSpan(int side, Square s) { return side ? RaySouth[s] : RayNorth[s]; }

@@ -226,7 +226,7 @@ int Reduce(const Node& node, Move move, int ext, int flags, int searched, int al
         return LateMoveReduction;
     const int piece = TypeOf(MovePiece(move));
     if (!check && !MoveCaptured(move) && searched >= EnPriseCount && piece != King &&
-        IsEnPrise(piece, moved, SquareAttackers(MoveTo(move))))
+        IsEnPrise(piece, moved, AttackersOf(MoveTo(move))))
         return ext - EnPriseReduction;
     return ext;
 }

@@ -30,11 +30,8 @@ constexpr LineSets Lines = MakeLineSets();
 
 inline Bitboard Xray(Square target, Square vacated) {
     const int step = Direction[target][vacated];
-    const Bitboard beyond = RayToward(vacated, step) & Occupancy();
-    if (!beyond) return 0;
-    // The nearest man beyond: lowest square going up the board, highest going down.
-    const Square s = step > 0 ? LowestSquare(beyond) : HighestSquare(beyond);
-    return SquareBit[s] & pos.pieceBB[IsOrthogonalDirection(step) ? OrthogonalSlot : DiagonalSlot];
+    return NearestBeyond(vacated, step, Occupancy()) &
+           pos.pieceBB[IsOrthogonalDirection(step) ? OrthogonalSlot : DiagonalSlot];
 }
 
 }  // namespace
@@ -51,7 +48,7 @@ int StaticExchange(Move move) {
         onSquare = ExchangeValue[Queen];
     }
     const Bitboard* bb = pos.pieceBB;
-    Bitboard attackers = SquareAttackers(to);
+    Bitboard attackers = AttackersOf(to);
     // The sliders on the lines through `to` that others still hide from it: only they can join
     // as the men in front of them leave, and once none is left no x-ray needs looking for.
     Bitboard hidden =

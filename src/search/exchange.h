@@ -1,7 +1,7 @@
 // Static exchange on one square, and the attacker sets it is built from. The same attacker
 // sets decide whether a quiet move leaves its piece en prise.
 #pragma once
-#include "board/position.h"
+#include "board/attacks.h"
 
 // The value of the captured man less that of the capturer: what the capture wins for sure when
 // positive, and the cheap test tried before the exchange.
@@ -16,15 +16,6 @@ constexpr int PromotionGain = 800;   // a pawn becomes a queen
 // gain; every later capture only takes from that.
 inline int32_t ExchangeCeiling(Move m) {
     return ExchangeValue[MoveCaptured(m)] + (MovePromotion(m) ? PromotionGain : 0);
-}
-
-// Every man of either colour that attacks s with the current occupancy.
-inline Bitboard SquareAttackers(Square s) {
-    const Bitboard* bb = pos.pieceBB;
-    return (WhitePawnAttacks[s] & bb[Black + Pawn]) | (BlackPawnAttacks[s] & bb[White + Pawn]) |
-           (KnightAttacks[s] & (bb[White + Knight] | bb[Black + Knight])) |
-           (BishopAttacksFrom(s) & bb[DiagonalSlot]) | (RookAttacksFrom(s) & bb[OrthogonalSlot]) |
-           (KingAttacks[s] & (bb[White + King] | bb[Black + King]));
 }
 
 // The slider (of either colour) that would attack `target` through `vacated` once the man on

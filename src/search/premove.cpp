@@ -11,7 +11,7 @@ bool GivesCheck(Move move) {
     const Bitboard occupied = (Occupancy() & ~SquareBit[from]) | SquareBit[to];
     switch (TypeOf(piece)) {
         case Pawn:
-            if ((us == White ? WhitePawnAttacks[to] : BlackPawnAttacks[to]) & SquareBit[king]) return true;
+            if (PawnAttackSquares(us, to) & SquareBit[king]) return true;
             break;
         case Knight:
             if (KnightAttacks[to] & SquareBit[king]) return true;
@@ -27,12 +27,8 @@ bool GivesCheck(Move move) {
     }
     const int d = Direction[king][from];
     if (!d || (Between[king][from] & occupied)) return false;
-    const Bitboard beyond = RayToward(from, d) & occupied;
-    if (!beyond) return false;
-    // The nearest man beyond: lowest square going up the board, highest going down. When that is
-    // the mover itself, it still covers the line and was tested above.
-    const Square s = d > 0 ? LowestSquare(beyond) : HighestSquare(beyond);
-    if (s == to) return false;
+    // When the nearest man beyond is the mover itself, it still covers the line and was tested
+    // above; the own men before the move do not include its destination.
     const Bitboard sliders = pos.pieceBB[IsOrthogonalDirection(d) ? OrthogonalSlot : DiagonalSlot];
-    return (SquareBit[s] & sliders & pos.pieceBB[us]) != 0;
+    return (NearestBeyond(from, d, occupied) & sliders & pos.pieceBB[us]) != 0;
 }

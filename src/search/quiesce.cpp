@@ -61,7 +61,7 @@ MoveEntry* FilterCaptures(MoveEntry* first, MoveEntry* last, int delta) {
 // A direct check whose piece would simply be lost on its destination is not worth trying.
 bool CheckerEnPrise(Move m) {
     const Square from = MoveFrom(m), to = MoveTo(m);
-    const Bitboard attackers = (SquareAttackers(to) & ~SquareBit[from]) | XrayBehind(to, from);
+    const Bitboard attackers = (AttackersOf(to) & ~SquareBit[from]) | XrayBehind(to, from);
     return IsEnPrise(TypeOf(MovePiece(m)), pos.sideToMove, attackers);
 }
 
