@@ -232,7 +232,9 @@ template <uint32_t Code> struct PawnDoubleStep {
     }
 };
 
-// Castling: with the king's code and the side known, every square is a constant.
+// Castling: with the king's code and the side known, every square is a constant. Castling starts
+// the fifty-move count afresh, as a capture or a pawn move does: the engine's rule by design, not
+// a slip (like them it cannot be undone: no position before it can occur again).
 template <uint32_t Code, bool KingSide> struct Castling {
     static constexpr uint32_t rook = ColourOf(Code) + Rook, home = ColourOf(Code) == White ? 4 : 60;
     static constexpr uint32_t kingTo = KingSide ? home + 2 : home - 2;
@@ -378,3 +380,4 @@ uint64_t KeyAfter(Move move, int ply) {
     }
     return key;
 }
+

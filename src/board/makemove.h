@@ -14,3 +14,11 @@ void UnmakeNullMove(int ply);
 // The key MakeMove(move, ply) would leave, for an ordinary move or a double step, without making
 // it; 0 for the other kinds.
 uint64_t KeyAfter(Move move, int ply);
+// The fifty-move count MakeMove(move, ply) would leave: 0 after a capture, a pawn move or a
+// castling, one more than at ply after any other move.
+inline int FiftyCountAfter(Move move, int ply) {
+    const int kind = MoveKind(move);
+    const bool resets = MoveCaptured(move) || TypeOf(MovePiece(move)) == Pawn || kind == CastleKingSide ||
+                        kind == CastleQueenSide;
+    return resets ? 0 : pos.fiftyCount[ply] + 1;
+}

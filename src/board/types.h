@@ -73,6 +73,10 @@ constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 constexpr int Infinity = 32767;
 constexpr int MateScore = 30999;     // mate delivered by the move at ply p scores MateScore - p
 constexpr int MateBound = 30000;     // |score| above this is a mate score
+// The score, for the side that moves at ply, of mating with that move, and of being mated by the
+// opponent's move from ply on (search/thinking.h reads scores back as moves to mate).
+constexpr int MateIn(int ply) { return MateScore - ply; }
+constexpr int MatedIn(int ply) { return ply - MateScore; }
 constexpr int DrawScore = 0;
 constexpr int OnePly = 12;           // depth points per ply
 

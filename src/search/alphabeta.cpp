@@ -5,6 +5,7 @@
 #include "alphabeta.h"
 
 #include <cassert>
+#include <optional>
 
 #include "board/attacks.h"
 #include "board/game.h"
@@ -124,48 +125,46 @@ struct Node {
     int mateThreat = 0;    // a null move was met by a mate threat
 };
 
-// The table probe: a hit may end the node, leaves the entry's move (or 0) in the ply's hashMove
-// for the move picker and may forbid the null move.
-bool ProbeEndsNode(Node& node, int& result) {
+// The table probe: the node's score when a hit ends the node. Leaves the entry's move (or 0) in
+// the ply's hashMove for the move picker and may forbid the null move.
+std::optional<int> ProbeEndsNode(Node& node) {
     PlyState& ps = plyStack[node.ply];
     ProbeResult entry;
     if (!ProbeTT(node.ply, entry)) {
         ps.hashMove = 0;
-        return false;
+        return std::nullopt;
     }
     ps.hashMove = entry.move;
     node.mateThreat = entry.mateThreat;
     const int s = entry.score;
     if (entry.depth >= node.depth || (s > MateBound && entry.bound != BoundUpper)) {
-        result = s;
         switch (entry.bound) {
-            case BoundNull: if (node.nullAllowed && s >= node.beta) return true; break;
-            case BoundLower: if (s >= node.beta) return true; break;
-            case BoundUpper: if (s <= node.alpha) return true; break;
+            case BoundNull: if (node.nullAllowed && s >= node.beta) return s; break;
+            case BoundLower: if (s >= node.beta) return s; break;
+            case BoundUpper: if (s <= node.alpha) return s; break;
             default:
                 if (node.alpha < s && s < node.beta && ps.hashMove) SetSingleMovePV(node.ply, ps.hashMove);
-                return true;
+                return s;
         }
     }
     if (node.mateThreat || (s < node.beta && entry.depth >= node.depth - node.reduction &&
                             (entry.bound == BoundExact || entry.bound == BoundUpper)))
         node.nullAllowed = 0;
-    return false;
+    return std::nullopt;
 }
 
-// The null move, or at low depth the static threat test: ends the node when passing the turn
-// still holds beta (also when the search was aborted); may discover a mate threat.
-bool NullMoveEndsNode(Node& node, int& result) {
+// The null move, or at low depth the static threat test: the node's score when passing the turn
+// still holds beta (0 when the search was aborted); may discover a mate threat.
+std::optional<int> NullMoveEndsNode(Node& node) {
     PlyState& ps = plyStack[node.ply];
     const int us = pos.sideToMove, ply = node.ply, beta = node.beta;
-    if (ps.inCheck || !node.nullAllowed || Pieces(us) < 1) return false;
+    if (ps.inCheck || !node.nullAllowed || Pieces(us) < 1) return std::nullopt;
     const int e = Evaluate(beta - 1, Infinity, ply);
-    if (e < beta) return false;
+    if (e < beta) return std::nullopt;
     if (node.depth <= OnePly && Pieces(us) >= 4) {
-        if (OpponentThreatens(e - beta, ply)) return false;
+        if (OpponentThreatens(e - beta, ply)) return std::nullopt;
         StoreTT(ply, node.depth, BoundNull, node.mateThreat, e, 0);
-        result = e;
-        return true;
+        return e;
     }
     PlyState& child = plyStack[ply + 1];
     ps.currentMove = 0;
@@ -176,22 +175,28 @@ bool NullMoveEndsNode(Node& node, int& result) {
     MakeNullMove(ply);
     const int score = SearchChild(beta - 1, beta, ply, node.depth - OnePly - node.reduction);
     UnmakeNullMove(ply);
-    if (abortSearch) return true;
+    if (abortSearch) return 0;
     if (score >= beta) {
         StoreTT(ply, node.depth, BoundNull, node.mateThreat, score, 0);
-        result = score;
-        return true;
+        return score;
     }
     if (score < -MateBound) node.mateThreat = 1;
-    return false;
+    return std::nullopt;
 }
 
-// Extension (negative: reduction) of a move that does not give check, with its flags.
-int QuietExtension(const Node& node, Move move, int& flags, bool fullZone) {
+// A move's change of depth (negative: a reduction) and the flags its child inherits.
+struct Extension {
+    int depth;
+    int flags;
+};
+
+// The extension of a move that does not give check: a recapture, a mate threat to answer, a
+// pawn reaching the rank before promotion.
+Extension QuietExtension(const Node& node, Move move, bool fullZone) {
     const PlyState& ps = plyStack[node.ply];
     const Move incoming = plyStack[node.ply - 1].currentMove;
     const int them = pos.sideToMove;
-    int ext = -OnePly;
+    int ext = -OnePly, flags = 0;
     const int captured = MoveCaptured(move), before = MoveCaptured(incoming);
     if (captured && TypeOf(captured) != Pawn && before && MoveTo(move) == MoveTo(incoming) &&
         !(ps.extFlags & RecaptureFlag) && MaterialValue[captured] == MaterialValue[before]) {
@@ -204,7 +209,7 @@ int QuietExtension(const Node& node, Move move, int& flags, bool fullZone) {
         ext += fullZone ? ExtensionStep : ExtensionStep / 2;
         flags |= PawnPushFlag;
     }
-    return ext > 0 ? 0 : ext;
+    return {ext > 0 ? 0 : ext, flags};
 }
 
 // Check extension by the number of replies; more for a check right after a capture.
@@ -218,32 +223,28 @@ int CheckExtension(long replies, bool fullZone, Move incoming) {
 // Late moves that change nothing are searched two plies shallower; a quiet move onto a square
 // where it hangs loses two thirds of a ply. The move is already made: `moved` is the side that
 // played it, `toMove` the side to answer it.
-int Reduce(const Node& node, Move move, int ext, int flags, int searched, int alpha0, int alpha, bool check) {
+int Reduce(const Node& node, Move move, Extension ext, int searched, int alpha0, int alpha, bool check) {
     const int toMove = pos.sideToMove, moved = Opponent(toMove), ply = node.ply;
-    if (searched >= LateMoveCount && Material(moved) + LateMoveSlack > alpha0 && !flags && alpha == alpha0 &&
+    if (searched >= LateMoveCount && Material(moved) + LateMoveSlack > alpha0 && !ext.flags && alpha == alpha0 &&
         node.depth > OnePly && Pieces(toMove) >= 2 && ply >= 2 && !plyStack[ply].extFlags &&
         !plyStack[ply - 2].extFlags)
         return LateMoveReduction;
     const int piece = TypeOf(MovePiece(move));
     if (!check && !MoveCaptured(move) && searched >= EnPriseCount && piece != King &&
         IsEnPrise(piece, moved, AttackersOf(MoveTo(move))))
-        return ext - EnPriseReduction;
-    return ext;
+        return ext.depth - EnPriseReduction;
+    return ext.depth;
 }
 
-// The futility test of a move settled before the move is made, where that is certain: the
-// material it leaves stays short, it gives no check, and it draws by no rule (a repetition is
-// looked up by the key it would lead to). The child's entry is set as making the move sets it.
-// False leaves the test to be made after the move, as for every move it does not cover.
-bool PrunedUnmade(Move move, int ply, int margin, int alpha) {
+// PrunedUnmade, inlined into the move loop, where every move of a futile node passes it: a call
+// there costs the bench about 0.6 % more instructions.
+[[gnu::always_inline]] inline bool PrunedBeforeMaking(Move move, int ply, int margin, int alpha) {
     const int us = pos.sideToMove, captured = MoveCaptured(move);
     if (Material(us) + MaterialValue[captured] + margin >= alpha) return false;
-    if (pos.menCount - (captured != 0) <= 6) return false;   // perhaps short of mating material
     const uint64_t key = KeyAfter(move, ply);
     if (!key) return false;
-    const int fifty = captured || TypeOf(MovePiece(move)) == Pawn ? 0 : pos.fiftyCount[ply] + 1;
-    if (fifty >= FiftyMovePlies) return false;
-    if (fifty >= 4 && RepeatsEarlier(key, fifty, ply + 1, ply + 1 > 2)) return false;
+    const int men = pos.menCount - (captured != 0);
+    if (DrawRuleAfterMove(key, FiftyCountAfter(move, ply), men, ply) != DrawRule::None) return false;
     if (GivesCheck(move)) return false;
 #ifndef NDEBUG
     MakeMove(move, ply);
@@ -260,7 +261,7 @@ bool PrunedUnmade(Move move, int ply, int margin, int alpha) {
 // The move made at the node's ply checkmates: the node's result, stored and, inside the window,
 // the move alone as its principal variation.
 int MateByMove(const Node& node, int alpha, Move move) {
-    const int ply = node.ply, score = MateScore - ply;
+    const int ply = node.ply, score = MateIn(ply);
     StoreTT(ply, node.depth, BoundExact, node.mateThreat, score, move);
     if (alpha < score && score < node.beta) SetSingleMovePV(ply, move);
     return score;
@@ -290,7 +291,7 @@ int SearchMoves(Node& node, int futility) {
     while (const Move move = NextMove(ply)) {
         ++searched;
         ps.currentMove = move;
-        if (futility && window - 1 == alpha && PrunedUnmade(move, ply, futility, alpha)) {
+        if (futility && window - 1 == alpha && PrunedBeforeMaking(move, ply, futility, alpha)) {
             pruned = 1;
             continue;
         }
@@ -318,12 +319,11 @@ int SearchMoves(Node& node, int futility) {
                     return MateByMove(node, alpha, move);
                 }
             }
-            int flags = 0;
-            int ext = check ? CheckExtension(child.listEnd - child.listBegin, fullZone, incoming)
-                            : QuietExtension(node, move, flags, fullZone);
-            ext = Reduce(node, move, ext, flags, searched, alpha0, alpha, check);
-            child.extFlags = flags;
-            score = SearchMove(alpha, beta, window, ply, depth, ext, searched);
+            const Extension ext = check ? Extension{CheckExtension(child.listEnd - child.listBegin, fullZone, incoming), 0}
+                                        : QuietExtension(node, move, fullZone);
+            child.extFlags = ext.flags;
+            score = SearchMove(alpha, beta, window, ply, depth, Reduce(node, move, ext, searched, alpha0, alpha, check),
+                               searched);
         }
         UnmakeMove(move, ply);
         if (abortSearch) return 0;
@@ -355,6 +355,8 @@ int SearchMoves(Node& node, int futility) {
 
 }  // namespace
 
+bool PrunedUnmade(Move move, int ply, int margin, int alpha) { return PrunedBeforeMaking(move, ply, margin, alpha); }
+
 void SetSingleMovePV(int ply, Move move) {
     pvTable[ply][ply] = move;
     pvLength[ply] = ply + 1;
@@ -385,14 +387,16 @@ int RepeatsEarlier(uint64_t key, int fifty, int ply, int oneIsEnough) {
 int IsRepetition(int ply, int oneIsEnough) { return RepeatsEarlier(pos.hashKey, pos.fiftyCount[ply], ply, oneIsEnough); }
 
 bool DrawnAfterMove(int ply) {
-    const int fifty = pos.fiftyCount[ply + 1];
-    if (fifty >= 4 && IsRepetition(ply + 1, ply + 1 > 2)) return true;
-    if (fifty >= FiftyMovePlies) {
-        if (!SideToMoveInCheck()) return true;
-        MoveEntry* first = plyStack[ply + 1].listBegin;
-        return GenerateEvasions(first, ply + 1) != first;
+    switch (DrawRuleAfterMove(pos.hashKey, pos.fiftyCount[ply + 1], pos.menCount, ply)) {
+        case DrawRule::Repetition: return true;
+        case DrawRule::FiftyMoves: {
+            if (!SideToMoveInCheck()) return true;
+            MoveEntry* first = plyStack[ply + 1].listBegin;
+            return GenerateEvasions(first, ply + 1) != first;
+        }
+        case DrawRule::FewMen: return MatingMaterial() == 0;
+        default: return false;
     }
-    return pos.menCount <= 6 && MatingMaterial() == 0;
 }
 
 int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed) {
@@ -400,9 +404,8 @@ int AlphaBeta(int alpha, int beta, int ply, int depth, int nullAllowed) {
     Node node{alpha, beta, ply, depth, nullAllowed};
     node.material = Material(pos.sideToMove);
     node.reduction = depth > nullMoveDepth ? NullReductionDeep : NullReductionShallow;
-    int result;
-    if (ProbeEndsNode(node, result)) return result;
-    if (NullMoveEndsNode(node, result)) return abortSearch ? 0 : result;
+    if (const std::optional<int> score = ProbeEndsNode(node)) return *score;
+    if (const std::optional<int> score = NullMoveEndsNode(node)) return *score;
     PlyState& ps = plyStack[ply];
     if (!ps.inCheck && IsHopeless(node.depth, alpha, node.material, ps.extFlags)) node.depth -= OnePly;
     const int futility = ps.inCheck ? 0 : FutilityMarginFor(node.depth, alpha, node.material, ps.extFlags);

@@ -4,6 +4,8 @@
 // beyond them only captures are searched, generated pseudo-legally.
 #include "quiesce.h"
 
+#include <optional>
+
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -19,22 +21,11 @@ namespace {
 
 constexpr int DeltaSlack = 200;   // a capture may fall this much short of alpha and still be tried
 
-// Stand pat. Returns true when the static score already ends the node (in *result); otherwise
-// raises alpha to it or sets the gain a capture needs to reach alpha.
-bool StandPat(int& alpha, int beta, int ply, int& delta, int& result) {
-    const int e = Evaluate(alpha, beta, ply);
-    if (e > alpha) {
-        if (e >= beta) {
-            result = e;
-            return true;
-        }
-        alpha = e;
-        delta = 0;
-    } else {
-        delta = alpha - e - DeltaSlack > 0 ? alpha - e - DeltaSlack : 0;
-    }
-    return false;
-}
+// The static score stands pat: at beta it ends the node, below it it is a floor for alpha. A
+// capture is tried only when it could bring the score within the slack of alpha: the gain it
+// needs for that.
+bool StandPatCutsOff(int standPat, int alpha, int beta) { return standPat > alpha && standPat >= beta; }
+int GainNeeded(int alpha, int standPat) { return alpha - standPat - DeltaSlack > 0 ? alpha - standPat - DeltaSlack : 0; }
 
 // Drops the captures that cannot gain delta and brings the best gain to the front; the others
 // keep a partial order. Returns the new end of the list.
@@ -79,10 +70,10 @@ template <class Keep> MoveEntry* KeepOnly(MoveEntry* first, MoveEntry* last, Kee
 bool SafeCheck(Move m) { return (m & MatesFlag) || !CheckerEnPrise(m); }
 bool CaptureOrPromotion(Move m) { return (m & CaptureOrPromotionMask) != 0; }
 
-constexpr int Continue = 1, Cutoff = 2, Mate = 3, Aborted = 4;
-
-// Searches one list (step by step as a node of Quiesce); alpha rises as moves improve it.
-int SearchList(int& alpha, int beta, int ply, int checkPlies, bool allCheck, int& result) {
+// Searches one list (step by step as a node of Quiesce); alpha rises as moves improve it. The
+// node's score when the list ends the node: a cutoff, a mate given by one of its moves, or 0
+// when the search was aborted.
+std::optional<int> SearchList(int& alpha, int beta, int ply, int checkPlies, bool allCheck) {
     PlyState& ps = plyStack[ply];
     PlyState& child = plyStack[ply + 1];
     for (MoveEntry* p = ps.listBegin; p < ps.listEnd; ++p) {
@@ -96,55 +87,52 @@ int SearchList(int& alpha, int beta, int ply, int checkPlies, bool allCheck, int
             child.listEnd = GenerateEvasions(child.listBegin, ply + 1);
             if (child.listEnd == child.listBegin) {
                 UnmakeMove(m, ply);
-                result = MateScore - ply;
-                if (alpha < result && result < beta) SetSingleMovePV(ply, m);
-                return Mate;
+                const int mate = MateIn(ply);
+                if (alpha < mate && mate < beta) SetSingleMovePV(ply, m);
+                return mate;
             }
         }
         const int score = checkPlies > 0 || check ? -Quiesce(-beta, -alpha, ply + 1, checkPlies - 1)
                                                   : -QuiesceCaptures(-beta, -alpha, ply + 1);
         UnmakeMove(m, ply);
-        if (abortSearch) return Aborted;
+        if (abortSearch) return 0;
         if (score > alpha) {
-            if (score >= beta) {
-                result = score;
-                return Cutoff;
-            }
+            if (score >= beta) return score;
             UpdatePV(ply, m);
             alpha = score;
         }
     }
-    return Continue;
+    return std::nullopt;
 }
 
 }  // namespace
 
 int Quiesce(int alpha, int beta, int ply, int checkPlies) {
     if (!EnterNode(ply)) return 0;
-    int delta, result;
-    if (StandPat(alpha, beta, ply, delta, result)) return result;
+    const int standPat = Evaluate(alpha, beta, ply);
+    if (StandPatCutsOff(standPat, alpha, beta)) return standPat;
+    if (standPat > alpha) alpha = standPat;
     PlyState& ps = plyStack[ply];
     if (ps.inCheck) {
         ps.listEnd = KeepOnly(ps.listBegin, ps.listEnd, CaptureOrPromotion);
     } else {
-        ps.listEnd = FilterCaptures(ps.listBegin, GenerateCaptures(ps.listBegin, ply), delta);
+        ps.listEnd = FilterCaptures(ps.listBegin, GenerateCaptures(ps.listBegin, ply), GainNeeded(alpha, standPat));
     }
-    int outcome = SearchList(alpha, beta, ply, checkPlies, false, result);
-    if (outcome == Continue && checkPlies >= 1 && !ps.inCheck) {
+    if (const std::optional<int> score = SearchList(alpha, beta, ply, checkPlies, false)) return *score;
+    if (checkPlies >= 1 && !ps.inCheck) {
         ps.listEnd = KeepOnly(ps.listBegin, GenerateQuietChecks(ps.listBegin, ply), SafeCheck);
-        outcome = SearchList(alpha, beta, ply, checkPlies, true, result);
+        if (const std::optional<int> score = SearchList(alpha, beta, ply, checkPlies, true)) return *score;
     }
-    if (outcome == Aborted) return 0;
-    if (outcome == Continue) return alpha;
-    return result;
+    return alpha;
 }
 
 int QuiesceCaptures(int alpha, int beta, int ply) {
     if (!EnterNode(ply)) return 0;
-    int delta, result;
-    if (StandPat(alpha, beta, ply, delta, result)) return result;
+    const int standPat = Evaluate(alpha, beta, ply);
+    if (StandPatCutsOff(standPat, alpha, beta)) return standPat;
+    if (standPat > alpha) alpha = standPat;
     PlyState& ps = plyStack[ply];
-    ps.listEnd = FilterCaptures(ps.listBegin, GenerateCapturesPseudo(ps.listBegin, ply), delta);
+    ps.listEnd = FilterCaptures(ps.listBegin, GenerateCapturesPseudo(ps.listBegin, ply), GainNeeded(alpha, standPat));
     const int mover = pos.sideToMove;
     for (MoveEntry* p = ps.listBegin; p < ps.listEnd; ++p) {
         const Move m = p->move;

@@ -71,7 +71,7 @@ void PreScore() {
         MakeRootMove(move);
         plyStack[1].inCheck = SideToMoveInCheck();
         if (plyStack[1].inCheck && RootMoveMates()) {
-            list[i].score = MateScore;
+            list[i].score = MateIn(0);
             UnmakeMove(move, 0);
             return;
         }

@@ -145,6 +145,95 @@ TEST_F(NodeTest, RepetitionNeedsTwoEarlierPositionsNearTheRoot) {
     for (int ply = 3; ply >= 0; --ply) UnmakeMove(plyStack[ply].currentMove, ply);
 }
 
+// The futility shortcut settles a move without making it only where making it would find the
+// same: the key it predicts, no check and no draw. Where it leaves a move it covers to be made,
+// making the move shows a reason: a check, or a draw rule that may apply. The lines shuffle men
+// back and forth so that positions repeat, in the line and in the game before it, and run into
+// the fifty-move limit and down to six men.
+TEST_F(NodeTest, FutilityShortcutAgreesWithMakingTheMove) {
+    struct Start {
+        const char* fen;
+        std::vector<std::string> gameMoves;
+    };
+    const Start starts[] = {
+        {InitialFen, {"g1f3", "g8f6", "f3g1", "f6g8", "b1c3", "b8c6", "c3b1", "c6b8"}},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R w KQkq - 4 4", {}},
+        {"r3k3/ppp5/3n4/8/8/2N5/PPP5/R3K3 w - - 93 60", {}},
+        {"4k3/8/3p1n2/4N3/8/8/3PP3/4K3 w - - 0 1", {}},
+        {"2r3k1/5ppp/8/8/8/8/5PPP/2R3K1 b - - 90 50", {}},
+    };
+    constexpr int LinePlies = 10, Margin = 300;
+    uint32_t seed = 12345;
+    auto random = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int pruned = 0, keptForDraw = 0, keptForCheck = 0;
+    int rules[4] = {};
+    for (const Start& start : starts) {
+        for (int line = 0; line < 12; ++line) {
+            Setup(start.fen);
+            Play(start.gameMoves);
+            PrepareNode(0);
+            for (int ply = 0; ply < LinePlies; ++ply) {
+                PlyState& ps = plyStack[ply];
+                ps.listBegin = moveStack + ply * MaxListMoves;
+                ps.inCheck = SideToMoveInCheck();
+                ps.listEnd = ps.inCheck ? GenerateEvasions(ps.listBegin, ply)
+                                        : GenerateQuiet(GenerateCaptures(ps.listBegin, ply), ply);
+                if (ps.listEnd == ps.listBegin) break;
+                for (const MoveEntry* p = ps.listBegin; !ps.inCheck && p < ps.listEnd; ++p) {
+                    const Move m = p->move;
+                    const int us = pos.sideToMove;
+                    const int alpha = pos.pieceCount[us] - pos.pieceCount[Opponent(us)] + MaterialValue[MoveCaptured(m)] +
+                                      Margin + 1;
+                    const uint64_t predicted = KeyAfter(m, ply);
+                    const bool settled = PrunedUnmade(m, ply, Margin, alpha);
+                    const uint64_t childKey = plyStack[ply + 1].keyAt;
+                    const std::string text = std::string(start.fen) + " ply " + std::to_string(ply) + " " +
+                                             MoveToCoordinate(m);
+                    ps.currentMove = m;
+                    MakeMove(m, ply);
+                    plyStack[ply + 1].listBegin = ps.listEnd;
+                    const bool check = SideToMoveInCheck();
+                    const DrawRule rule = DrawRuleAfterMove(pos.hashKey, pos.fiftyCount[ply + 1], pos.menCount, ply);
+                    const bool drawn = DrawnAfterMove(ply);
+                    ++rules[int(rule)];
+                    if (settled) {
+                        EXPECT_EQ(pos.hashKey, childKey) << text;
+                        EXPECT_FALSE(check) << text;
+                        EXPECT_FALSE(drawn) << text;
+                        EXPECT_EQ(DrawRule::None, rule) << text;
+                        ++pruned;
+                    } else if (predicted) {
+                        EXPECT_TRUE(check || rule != DrawRule::None) << text;
+                        keptForDraw += rule != DrawRule::None;
+                        keptForCheck += check;
+                    }
+                    UnmakeMove(m, ply);
+                }
+                // Half the time a man goes back where it came from two plies ago, when it can.
+                const Move earlier = ply >= 2 ? plyStack[ply - 2].currentMove : 0;
+                Move next = ps.listBegin[random(uint32_t(ps.listEnd - ps.listBegin))].move;
+                for (const MoveEntry* p = ps.listBegin; p < ps.listEnd; ++p)
+                    if (earlier && MoveFrom(p->move) == MoveTo(earlier) && MoveTo(p->move) == MoveFrom(earlier) &&
+                        random(2))
+                        next = p->move;
+                ps.currentMove = next;
+                MakeMove(next, ply);
+                plyStack[ply + 1].keyAt = pos.hashKey;
+            }
+        }
+    }
+    // Every rule and both reasons to make the move came up, and many moves were settled unmade.
+    EXPECT_GT(pruned, 1000);
+    EXPECT_GT(keptForDraw, 50);
+    EXPECT_GT(keptForCheck, 50);
+    EXPECT_GT(rules[int(DrawRule::Repetition)], 20);
+    EXPECT_GT(rules[int(DrawRule::FiftyMoves)], 20);
+    EXPECT_GT(rules[int(DrawRule::FewMen)], 20);
+}
+
 TEST_F(NodeTest, PlyLimitAbortsEveryFunction) {
     Setup(InitialFen);
     PrepareNode();

@@ -52,7 +52,7 @@ TEST_F(PremoveTest, GivesCheckByTheMoverOrByTheLineItOpens) {
     }
 }
 
-TEST_F(PremoveTest, CheckAndKeyAgreeWithMakingEveryMove) {
+TEST_F(PremoveTest, CheckKeyAndFiftyCountAgreeWithMakingEveryMove) {
     const char* const fens[] = {
         InitialFen,
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -73,11 +73,14 @@ TEST_F(PremoveTest, CheckAndKeyAgreeWithMakingEveryMove) {
             const bool covered = kind == NormalMove || kind == DoubleStep;
             const bool predicted = covered && GivesCheck(m);
             const uint64_t key = KeyAfter(m, 0);
+            const int fifty = FiftyCountAfter(m, 0);
             MakeMove(m, 0);
             const bool check = SideToMoveInCheck();
             const uint64_t actual = pos.hashKey;
+            const int actualFifty = pos.fiftyCount[1];
             UnmakeMove(m, 0);
             const std::string text = MoveToCoordinate(m);
+            EXPECT_EQ(actualFifty, fifty) << text << " in " << fen;
             if (covered) {
                 EXPECT_EQ(check, predicted) << text << " in " << fen;
                 EXPECT_EQ(actual, key) << text << " in " << fen;
