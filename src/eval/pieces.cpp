@@ -93,16 +93,23 @@ int TrappedOf(int side, int phase) {
     return t;
 }
 
-template <int Side> bool OnSeventhWithTargets(Square s) {
+// Side's seventh rank, and whether there is something to attack on it: the enemy king on the
+// last rank or enemy pawns on the seventh.
+constexpr Bitboard SeventhRanks[2] = {Rank7Mask, Rank2Mask};
+template <int Side> bool SeventhHasTargets() {
     constexpr int enemy = Opponent(Side);
-    return RelativeRank(Side, s) == 6 &&
-           (RelativeRank(Side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & RankMask[RankOf(s)]));
+    return RelativeRank(Side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & SeventhRanks[SideIndex(Side)]);
+}
+
+// The bonus of a rook or queen on its seventh rank with targets there, more when another of its
+// side's majors (in `majors`) stands on that rank and sees it.
+int SeventhRankBonusOf(Square s, Bitboard majors) {
+    return SeventhRankBonus + ((RankLookup(s) & majors) ? SeventhRankDoubledBonus : 0);
 }
 
 template <int Side> int SeventhRank(Square s) {
-    if (!OnSeventhWithTargets<Side>(s)) return 0;
-    const Bitboard majors = pos.pieceBB[Rook | Side] | pos.pieceBB[Queen | Side];
-    return SeventhRankBonus + ((RankLookup(s) & majors) ? SeventhRankDoubledBonus : 0);
+    if (!(SquareBit[s] & SeventhRanks[SideIndex(Side)]) || !SeventhHasTargets<Side>()) return 0;
+    return SeventhRankBonusOf(s, pos.pieceBB[Rook | Side] | pos.pieceBB[Queen | Side]);
 }
 
 // The terms of one piece, written once for each colour so that the colour's squares and sets
@@ -128,8 +135,9 @@ template <int Side> int KnightTermOf(Square s) {
 
 int BishopTermOf(Square s) { return BishopMobilityWeight * DiagMobilityOr(s); }
 
-// A rook's terms but the seventh rank's.
-template <int Side> int RookFileTermsOf(Square s, const PawnInfo& info, int phase) {
+// A rook's terms but the seventh rank's. Marked inline: without it GCC leaves black's copy out of
+// PieceTerms as a call, 0.1 % more instructions in the bench.
+template <int Side> inline int RookFileTermsOf(Square s, const PawnInfo& info, int phase) {
     int term = phase >= PhaseMiddlegame ? RookMobilityWeight * RankMobilityOf(s) : 0;
     const int file = FileOf(s);
     const uint8_t ownFiles = Side ? info.blackFiles : info.whiteFiles;
@@ -164,13 +172,11 @@ constexpr Bitboard OutpostSquares(int side) {
     return set;
 }
 constexpr Bitboard KnightOutposts[2] = {OutpostSquares(White), OutpostSquares(Black)};
-constexpr Bitboard SeventhRanks[2] = {Rank7Mask, Rank2Mask};
 
 // The same sums with the work each piece need not do left out: knights off the outpost squares
 // score nothing, queens before the endgame only on the seventh rank, and whether the seventh has
 // targets is asked once for all majors there.
 template <int Side> int PieceTermsOf(const PawnInfo& info, int phase) {
-    constexpr int enemy = Opponent(Side);
     const Bitboard majors = pos.pieceBB[Rook | Side] | pos.pieceBB[Queen | Side];
     int sum = 0;
     for (Bitboard b = pos.pieceBB[Knight | Side] & KnightOutposts[SideIndex(Side)]; b;) sum += KnightTermOf<Side>(PopLowest(b));
@@ -179,9 +185,8 @@ template <int Side> int PieceTermsOf(const PawnInfo& info, int phase) {
     if (phase >= PhaseEndgame)
         for (Bitboard b = pos.pieceBB[Queen | Side]; b;) sum += QueenMobilityOf(PopLowest(b), phase);
     const Bitboard seventh = majors & SeventhRanks[SideIndex(Side)];
-    if (seventh && (RelativeRank(Side, KingSquareOf(enemy)) == 7 || (PawnsOf(enemy) & SeventhRanks[SideIndex(Side)])))
-        for (Bitboard b = seventh; b;)
-            sum += SeventhRankBonus + ((RankLookup(PopLowest(b)) & majors) ? SeventhRankDoubledBonus : 0);
+    if (seventh && SeventhHasTargets<Side>())
+        for (Bitboard b = seventh; b;) sum += SeventhRankBonusOf(PopLowest(b), majors);
     return sum;
 }
 
