@@ -138,7 +138,7 @@ inline uint64_t ToggleCaptured(uint32_t code, uint32_t s, int sign) {
     }
     pos.menCount += sign;
     pos.pieceCount[code] += sign;
-    pos.pieceCount[colour] += sign * MaterialValue[code];
+    pos.pieceCount[colour + MaterialSlot] += sign * MaterialValue[code];
     pos.materialBalance += sign * PieceValues[code];
     pos.pieceSquareSum += sign * PieceSquareValue[code][s];
     return key;

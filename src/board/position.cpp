@@ -56,7 +56,7 @@ bool PositionIsConsistent(int ply) {
         if (IsOrthogonalSlider(code)) pieceBB[OrthogonalSlot] |= bit;
         rot90 |= Rot90Bit[s], a1h8 |= DiagA1H8Bit[s], a8h1 |= DiagA8H1Bit[s];
         pieceCount[code]++;
-        pieceCount[ColourOf(code)] += MaterialValue[code];
+        pieceCount[ColourOf(code) + MaterialSlot] += MaterialValue[code];
         if (TypeOf(code) != Pawn && TypeOf(code) != King) pieceCount[ColourOf(code) + PiecesSlot]++;
         if (TypeOf(code) == King) kingSquare[KingIndex(ColourOf(code))] = s;
         balance += PieceValues[code];

@@ -3,8 +3,10 @@
 #include "hooks.h"
 #include "tables.h"
 
-// The slots of pieceBB and pieceCount that no piece code uses.
+// The slots of pieceBB and pieceCount that no piece code uses: a colour's own code (type 0) and
+// the code of the type that is never a piece (4).
 constexpr int DiagonalSlot = 4, OrthogonalSlot = 12;   // pieceBB: sliders of both colours
+constexpr int MaterialSlot = 0;                        // pieceCount[colour + MaterialSlot]: material by MaterialValue
 constexpr int PiecesSlot = 4;                          // pieceCount[colour + PiecesSlot]: men other than pawns and king
 
 struct Position {
@@ -46,6 +48,9 @@ bool KingAndRookAtHome(int right);
 bool EnPassantPossible(Square ep);
 
 inline Bitboard Occupancy() { return pos.pieceBB[White] | pos.pieceBB[Black]; }
+// The counts of the free slots: a side's material, and its men other than pawns and king.
+inline int32_t MaterialOf(int side) { return pos.pieceCount[side + MaterialSlot]; }
+inline int32_t PiecesOf(int side) { return pos.pieceCount[side + PiecesSlot]; }
 inline int KingIndex(int side) { return side >> 3; }
 
 inline Bitboard RankLookup(Square s) { return RankAttacks[s][(Occupancy() >> (s & 56)) & 127]; }
@@ -102,7 +107,7 @@ inline void CountMan(int code, Square s) {
     pos.materialBalance += PieceValues[code];
     pos.pieceSquareSum += PieceSquareValue[code][s];
     pos.pieceCount[code]++;
-    pos.pieceCount[ColourOf(code)] += MaterialValue[code];
+    pos.pieceCount[ColourOf(code) + MaterialSlot] += MaterialValue[code];
     if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]++;
 }
 
@@ -111,7 +116,7 @@ inline void UncountMan(int code, Square s) {
     pos.materialBalance -= PieceValues[code];
     pos.pieceSquareSum -= PieceSquareValue[code][s];
     pos.pieceCount[code]--;
-    pos.pieceCount[ColourOf(code)] -= MaterialValue[code];
+    pos.pieceCount[ColourOf(code) + MaterialSlot] -= MaterialValue[code];
     if (TypeOf(code) != Pawn && TypeOf(code) != King) pos.pieceCount[ColourOf(code) + PiecesSlot]--;
 }
 

@@ -123,8 +123,8 @@ bool FirstQueenDecides(const Racer& first, const Racer& second, int firstSide) {
 
 int PawnRace(const PawnInfo& info) {
     // Only a side without pieces can be raced.
-    const bool whiteRaces = (info.whiteFiles & info.passedFiles) && pos.pieceCount[Black + PiecesSlot] == 0;
-    const bool blackRaces = (info.blackFiles & info.passedFiles) && pos.pieceCount[White + PiecesSlot] == 0;
+    const bool whiteRaces = (info.whiteFiles & info.passedFiles) && PiecesOf(Black) == 0;
+    const bool blackRaces = (info.blackFiles & info.passedFiles) && PiecesOf(White) == 0;
     if (!whiteRaces && !blackRaces) return 0;
     const Racer white = FastestPasser(White, info), black = FastestPasser(Black, info);
     const int b = white.plies, a = black.plies;

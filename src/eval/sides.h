@@ -21,8 +21,8 @@ inline Bitboard PawnsOf(int side) { return pos.pieceBB[Pawn | side]; }
 inline Bitboard MenOf(int side) { return pos.pieceBB[side]; }
 inline Square KingSquareOf(int side) { return pos.kingSquare[KingIndex(side)]; }
 // The slider slots of pieceBB hold both colours: bishops and queens, rooks and queens.
-inline Bitboard DiagonalSliders() { return pos.pieceBB[4]; }
-inline Bitboard OrthogonalSliders() { return pos.pieceBB[12]; }
+inline Bitboard DiagonalSliders() { return pos.pieceBB[DiagonalSlot]; }
+inline Bitboard OrthogonalSliders() { return pos.pieceBB[OrthogonalSlot]; }
 
 // The set with its ranks mirrored, as square ^ 56 mirrors one square.
 inline Bitboard MirrorRanks(Bitboard b) { return __builtin_bswap64(b); }

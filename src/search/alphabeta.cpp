@@ -39,8 +39,8 @@ constexpr int LateMoveCount = 16, LateMoveReduction = -2 * OnePly;
 constexpr int LateMoveSlack = 100;        // a pawn: no late-move reduction when that far behind alpha
 constexpr int EnPriseCount = 3, EnPriseReduction = 2 * OnePly / 3;
 
-int Material(int side) { return pos.pieceCount[side] - pos.pieceCount[Opponent(side)]; }
-int Pieces(int side) { return pos.pieceCount[side + PiecesSlot]; }
+int Material(int side) { return MaterialOf(side) - MaterialOf(Opponent(side)); }
+int Pieces(int side) { return PiecesOf(side); }
 
 // After a null move: does the opponent have a capture that wins at least `margin`?
 bool OpponentThreatens(int margin, int ply) {

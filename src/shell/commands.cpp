@@ -112,7 +112,7 @@ void AnnounceMove(Move m, int score, int seconds) {
 }
 
 bool EngineShouldResign(int score) {
-    int engineMaterial = pos.pieceCount[engineSide], opponentMaterial = pos.pieceCount[Opponent(engineSide)];
+    int engineMaterial = MaterialOf(engineSide), opponentMaterial = MaterialOf(Opponent(engineSide));
     return score < ResignScore && opponentMaterial - engineMaterial > ResignMaterialDeficit;
 }
 

@@ -156,8 +156,8 @@ TEST_F(FenTest, EnPassantPlausibility) {
 TEST_F(FenTest, KeyAndCountersOfTheSetUp) {
     Setup("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
     EXPECT_TRUE(PositionIsConsistent());
-    EXPECT_EQ(pos.pieceCount[4], 2);
-    EXPECT_EQ(pos.pieceCount[12], 2);
+    EXPECT_EQ(PiecesOf(White), 2);
+    EXPECT_EQ(PiecesOf(Black), 2);
     EXPECT_EQ(pos.kingSquare[0], Sq("e1"));
     EXPECT_EQ(pos.kingSquare[1], Sq("e8"));
     const uint64_t withEp = pos.hashKey;

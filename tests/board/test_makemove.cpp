@@ -45,14 +45,14 @@ TEST_F(MakeMoveTest, CountersFollowTheMen) {
     AddPiece(White + Queen, Sq("d1"));
     AddPiece(Black + Pawn, Sq("d7"));
     AddPiece(Black + Bishop, Sq("c8"));
-    EXPECT_EQ(pos.pieceCount[White], 900);
-    EXPECT_EQ(pos.pieceCount[Black], 400);
-    EXPECT_EQ(pos.pieceCount[4], 1);
-    EXPECT_EQ(pos.pieceCount[12], 1);
+    EXPECT_EQ(MaterialOf(White), 900);
+    EXPECT_EQ(MaterialOf(Black), 400);
+    EXPECT_EQ(PiecesOf(White), 1);
+    EXPECT_EQ(PiecesOf(Black), 1);
     EXPECT_EQ(pos.materialBalance, 500);
     EXPECT_EQ(pos.menCount, 5);
-    EXPECT_EQ(pos.pieceBB[4], Bitboard(SquareBit[Sq("d1")] | SquareBit[Sq("c8")]));
-    EXPECT_EQ(pos.pieceBB[12], SquareBit[Sq("d1")]);
+    EXPECT_EQ(pos.pieceBB[DiagonalSlot], Bitboard(SquareBit[Sq("d1")] | SquareBit[Sq("c8")]));
+    EXPECT_EQ(pos.pieceBB[OrthogonalSlot], SquareBit[Sq("d1")]);
     EXPECT_EQ(pos.pawnKey, ZobristKeys[Black + Pawn][Sq("d7")]);
     EXPECT_TRUE(PositionIsConsistent());
 }
@@ -61,12 +61,12 @@ TEST_F(MakeMoveTest, KingsAreNoPiecesInTheCount) {
     Setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     RemovePiece(White + King, Sq("e1"));
     RemovePiece(Black + King, Sq("e8"));
-    EXPECT_EQ(pos.pieceCount[White + PiecesSlot], 1);
-    EXPECT_EQ(pos.pieceCount[Black + PiecesSlot], 0);
+    EXPECT_EQ(PiecesOf(White), 1);
+    EXPECT_EQ(PiecesOf(Black), 0);
     AddPiece(White + King, Sq("e1"));
     AddPiece(Black + King, Sq("e8"));
-    EXPECT_EQ(pos.pieceCount[White + PiecesSlot], 1);
-    EXPECT_EQ(pos.pieceCount[Black + PiecesSlot], 0);
+    EXPECT_EQ(PiecesOf(White), 1);
+    EXPECT_EQ(PiecesOf(Black), 0);
     EXPECT_TRUE(PositionIsConsistent());
 }
 
@@ -84,9 +84,9 @@ TEST_F(MakeMoveTest, ValidatorNoticesEachKindOfCorruption) {
     void (*corruptions[])() = {
         [] { pos.hashKey ^= 1; },           [] { pos.pawnKey ^= 1; },
         [] { pos.occRot90 ^= 1; },          [] { pos.occDiagA1H8 ^= 2; },
-        [] { pos.occDiagA8H1 ^= 4; },       [] { pos.pieceBB[4] ^= SquareBit[0]; },
-        [] { pos.pieceBB[12] ^= SquareBit[2]; }, [] { pos.pieceCount[4]++; },
-        [] { pos.pieceCount[8] += 100; },   [] { pos.materialBalance++; },
+        [] { pos.occDiagA8H1 ^= 4; },       [] { pos.pieceBB[DiagonalSlot] ^= SquareBit[0]; },
+        [] { pos.pieceBB[OrthogonalSlot] ^= SquareBit[2]; }, [] { pos.pieceCount[White + PiecesSlot]++; },
+        [] { pos.pieceCount[Black + MaterialSlot] += 100; }, [] { pos.materialBalance++; },
         [] { pos.menCount--; },             [] { pos.kingSquare[1] = 59; },
         [] { pos.board[20] = White + Pawn; }, [] { pos.sideToMove = 4; },
         [] { pos.castleRights[0] = 16; },  [] { pos.pieceSquareSum++; },
@@ -220,10 +220,10 @@ TEST_F(MakeMoveTest, CapturingUnderPromotion) {
     EXPECT_EQ(pos.pieceCount[White + Pawn], 0);
     EXPECT_EQ(pos.pieceCount[White + Knight], 1);
     EXPECT_EQ(pos.pieceCount[Black + Rook], 0);
-    EXPECT_EQ(pos.pieceCount[White], 300);
-    EXPECT_EQ(pos.pieceCount[Black], 0);
-    EXPECT_EQ(pos.pieceCount[4], 1);
-    EXPECT_EQ(pos.pieceCount[12], 0);
+    EXPECT_EQ(MaterialOf(White), 300);
+    EXPECT_EQ(MaterialOf(Black), 0);
+    EXPECT_EQ(PiecesOf(White), 1);
+    EXPECT_EQ(PiecesOf(Black), 0);
     EXPECT_EQ(pos.materialBalance, 300);
     EXPECT_EQ(pos.pawnKey, 0u);
     EXPECT_TRUE(PositionIsConsistent(1));

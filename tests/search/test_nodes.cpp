@@ -108,7 +108,7 @@ TEST_F(NodeTest, AllMovesFutileReturnsAlphaAsUpperBound) {
     // above its material every move is pruned.
     Setup("r2qk2r/8/8/8/8/8/8/1N2K1N1 w - - 0 1");
     PrepareNode(2);
-    const int alpha = pos.pieceCount[White] - pos.pieceCount[Black] + 400;
+    const int alpha = MaterialOf(White) - MaterialOf(Black) + 400;
     EXPECT_EQ(alpha, AlphaBeta(alpha, alpha + 1, 2, 12, 0));
     ProbeResult r{};
     ASSERT_TRUE(ProbeTT(2, r));
@@ -185,8 +185,7 @@ TEST_F(NodeTest, FutilityShortcutAgreesWithMakingTheMove) {
                 for (const MoveEntry* p = ps.listBegin; !ps.inCheck && p < ps.listEnd; ++p) {
                     const Move m = p->move;
                     const int us = pos.sideToMove;
-                    const int alpha = pos.pieceCount[us] - pos.pieceCount[Opponent(us)] + MaterialValue[MoveCaptured(m)] +
-                                      Margin + 1;
+                    const int alpha = MaterialOf(us) - MaterialOf(Opponent(us)) + MaterialValue[MoveCaptured(m)] + Margin + 1;
                     const uint64_t predicted = KeyAfter(m, ply);
                     const bool settled = PrunedUnmade(m, ply, Margin, alpha);
                     const uint64_t childKey = plyStack[ply + 1].keyAt;
