@@ -32,18 +32,17 @@ inline bool EnemyPawnCanTakeOn(uint32_t e, uint32_t us) {
     return PawnAttackSquares(int(us), e) & pos.pieceBB[Opponent(int(us)) + Pawn];
 }
 
-// Only king and rook moves and rook captures can change the castling rights; king and rook are
-// the two even piece types.
+// Only king and rook moves and rook captures can change the castling rights.
 inline bool MayChangeRights(int piece, int captured) {
-    return !(piece & 1) || TypeOf(captured) == Rook;
+    return IsKingOrRook(piece) || TypeOf(captured) == Rook;
 }
 
 // The fields of the move word as unsigned indices, which need no sign extension on the way to
 // an address (the ply is passed as a size for the same reason).
-constexpr uint32_t FromOf(Move m) { return m & 63; }
-constexpr uint32_t ToOf(Move m) { return (m >> 6) & 63; }
-constexpr uint32_t CapturedOf(Move m) { return (m >> 16) & 15; }
-constexpr uint32_t PieceOf(Move m) { return (m >> 20) & 15; }
+constexpr uint32_t FromOf(Move m) { return (m & FromField) >> FromShift; }
+constexpr uint32_t ToOf(Move m) { return (m & ToField) >> ToShift; }
+constexpr uint32_t CapturedOf(Move m) { return (m & CapturedField) >> CapturedShift; }
+constexpr uint32_t PieceOf(Move m) { return (m & PieceField) >> PieceShift; }
 
 // Every helper below returns its change of hashKey instead of applying it, and each path applies
 // the sum once: the compiler cannot tell that the piece-indexed stores leave the key alone, and
@@ -276,14 +275,30 @@ constexpr PathTable DoubleStepPaths = TableOf<PawnDoubleStep, WP, BP>();
 constexpr PathTable KingSidePaths = TableOf<KingSideCastling, WK, BK>();
 constexpr PathTable QueenSidePaths = TableOf<QueenSideCastling, WK, BK>();
 
-// One mask tests the three fields of a plain quiet move: kind 0, nothing captured, an odd type.
-constexpr Move PlainQuietMask = 0x071F0000, PlainQuietBits = 0x00100000, KindMask = 0x07000000;
-inline bool IsPlainQuiet(Move move) { return (move & PlainQuietMask) == PlainQuietBits; }
+// One mask tests the three fields of a plain quiet move: an ordinary kind, nothing captured, and
+// a moving man whose type has its lowest bit set, which only king and rook lack.
+constexpr Move PlainQuietMask = KindField | CapturedField | Move(1) << PieceShift;
+constexpr Move PlainQuietBits = Move(NormalMove) << KindShift | Move(1) << PieceShift;
+constexpr bool IsPlainQuiet(Move move) { return (move & PlainQuietMask) == PlainQuietBits; }
+
+// The mask holds exactly the moves of the plain quiet paths, for every kind, capture and man.
+constexpr bool PlainQuietMaskIsExact() {
+    for (int kind = NormalMove; kind <= DoubleStep; ++kind)
+        for (int captured = 0; captured < 16; ++captured)
+            for (int piece = 0; piece < 16; ++piece) {
+                if (TypeOf(piece) == 0 || TypeOf(piece) == 4) continue;
+                const bool plain = kind == NormalMove && captured == 0 && !IsKingOrRook(piece);
+                if (IsPlainQuiet(MakeMoveWord(12, 28, captured, piece, kind)) != plain) return false;
+            }
+    return IsKingOrRook(King) && IsKingOrRook(Rook) && !IsKingOrRook(Pawn) && !IsKingOrRook(Knight) &&
+           !IsKingOrRook(Bishop) && !IsKingOrRook(Queen);
+}
+static_assert(PlainQuietMaskIsExact(), "the plain quiet mask no longer matches the move word");
 
 // The table of the move's kind; nullptr for en passant and promotion.
 inline const PathTable* PathsOf(Move move) {
     if (IsPlainQuiet(move)) return &PlainQuietPaths;
-    if (!(move & KindMask)) return MoveCaptured(move) ? &CapturePaths : &StepPaths;
+    if (!(move & KindField)) return MoveCaptured(move) ? &CapturePaths : &StepPaths;
     const int kind = MoveKind(move);
     if (kind == DoubleStep) return &DoubleStepPaths;   // far more frequent than the others
     if (kind > CastleQueenSide) return nullptr;

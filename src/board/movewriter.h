@@ -16,7 +16,7 @@ template <bool Quiet = false>
 inline MoveEntry* WriteTargets(MoveEntry* list, Square from, Bitboard targets, int piece) {
     if (Quiet) {
         const Move base = MakeMoveWord(from, 0, 0, piece);
-        for (; targets; list++) list->move = base | Move(PopLowest(targets)) << 6;
+        for (; targets; list++) list->move = base | Move(PopLowest(targets)) << ToShift;
         return list;
     }
     while (targets) list = Write(list, from, PopLowest(targets), piece);

@@ -17,46 +17,58 @@ constexpr int White = 0;
 constexpr int Black = 8;
 constexpr int Opponent(int side) { return side ^ 8; }
 
-// Piece types; type 4 is never a piece. Bit 2 marks a slider.
+// Piece types; type 4 is never a piece. Bit 2 marks a slider; king and rook, the men whose moves
+// can change the castling rights, are the two even types.
 constexpr int Pawn = 1, King = 2, Knight = 3, Bishop = 5, Rook = 6, Queen = 7;
 constexpr int TypeOf(int code) { return code & 7; }
+constexpr bool IsKingOrRook(int code) { return (code & 1) == 0; }   // of a piece code
 constexpr int ColourOf(int code) { return code & 8; }
 constexpr uint32_t ColourOf(uint32_t code) { return code & 8; }
 constexpr bool IsDiagonalSlider(int code) { return (code & 5) == 5; }
 constexpr bool IsOrthogonalSlider(int code) { return (code & 6) == 6; }
 
-// Move kinds (bits 24-26 of the move word).
+// Move kinds.
 constexpr int NormalMove = 0, CastleKingSide = 1, CastleQueenSide = 2, EnPassant = 3,
               Promotion = 4, DoubleStep = 5;
 
-constexpr Square MoveFrom(Move m) { return m & 63; }
-constexpr Square MoveTo(Move m) { return (m >> 6) & 63; }
-constexpr int MovePromotion(Move m) { return (m >> 12) & 7; }
-constexpr int MoveCaptured(Move m) { return (m >> 16) & 15; }
-constexpr int MovePiece(Move m) { return (m >> 20) & 15; }
-constexpr int MoveKind(Move m) { return (m >> 24) & 7; }
+// The fields of the move word, each a mask at its place: from and to squares (6 bits each), the
+// promotion type (3), the captured man's and the moving man's codes (4 each), the kind (3); the
+// bits above them are the annotation flags below.
+constexpr int FromShift = 0, ToShift = 6, PromotionShift = 12, CapturedShift = 16, PieceShift = 20,
+              KindShift = 24;
+constexpr Move SquareBits = 63, TypeBits = 7, CodeBits = 15, KindBits = 7;
+constexpr Move FromField = SquareBits << FromShift, ToField = SquareBits << ToShift;
+constexpr Move PromotionField = TypeBits << PromotionShift, CapturedField = CodeBits << CapturedShift;
+constexpr Move PieceField = CodeBits << PieceShift, KindField = KindBits << KindShift;
+
+constexpr Square MoveFrom(Move m) { return Square((m & FromField) >> FromShift); }
+constexpr Square MoveTo(Move m) { return Square((m & ToField) >> ToShift); }
+constexpr int MovePromotion(Move m) { return int((m & PromotionField) >> PromotionShift); }
+constexpr int MoveCaptured(Move m) { return int((m & CapturedField) >> CapturedShift); }
+constexpr int MovePiece(Move m) { return int((m & PieceField) >> PieceShift); }
+constexpr int MoveKind(Move m) { return int((m & KindField) >> KindShift); }
 
 constexpr Move MakeMoveWord(Square from, Square to, int captured, int piece, int kind = NormalMove,
                             int promotion = 0) {
-    return Move(from) | Move(to) << 6 | Move(promotion) << 12 | Move(captured) << 16 |
-           Move(piece) << 20 | Move(kind) << 24;
+    return Move(from) << FromShift | Move(to) << ToShift | Move(promotion) << PromotionShift |
+           Move(captured) << CapturedShift | Move(piece) << PieceShift | Move(kind) << KindShift;
 }
 
-constexpr Move CaptureOrPromotionMask = 0xF7000;
-constexpr Move CapturedTypeMask = 0x70000;
-constexpr Move MoveWithoutFlags = 0x0FFFFFFF;
+constexpr Move CaptureOrPromotionMask = CapturedField | PromotionField;
+constexpr Move CapturedTypeMask = TypeBits << CapturedShift;
 
 // Annotation bits written by the quiet-check generator and the root move list.
 constexpr Move GivesCheckFlag = 1u << 28;
 constexpr Move MatesFlag = 1u << 29;            // set together with GivesCheckFlag
 constexpr Move DiscoveredCheckFlags = GivesCheckFlag | MatesFlag;
 constexpr Move DrawnFlag = 1u << 30;
+constexpr Move MoveWithoutFlags = GivesCheckFlag - 1;   // the fields, below the lowest flag
 
-// The four castling moves are fixed words.
-constexpr Move WhiteCastleKingSide = 0x1200184;
-constexpr Move WhiteCastleQueenSide = 0x2200084;
-constexpr Move BlackCastleKingSide = 0x1A00FBC;
-constexpr Move BlackCastleQueenSide = 0x2A00EBC;
+// The four castling moves are fixed words: the king's step from e1 or e8.
+constexpr Move WhiteCastleKingSide = MakeMoveWord(4, 6, 0, White + King, CastleKingSide);
+constexpr Move WhiteCastleQueenSide = MakeMoveWord(4, 2, 0, White + King, CastleQueenSide);
+constexpr Move BlackCastleKingSide = MakeMoveWord(60, 62, 0, Black + King, CastleKingSide);
+constexpr Move BlackCastleQueenSide = MakeMoveWord(60, 58, 0, Black + King, CastleQueenSide);
 
 // Castling-rights bits.
 constexpr int WhiteKingSideRight = 1, WhiteQueenSideRight = 2, BlackKingSideRight = 4,
