@@ -12,7 +12,7 @@
 #include "psqt.h"
 #include <algorithm>
 
-int StyleWeight = 64;
+int StyleWeight = NormalStyle;
 int LazyMargin = 200;
 int GamePhase = PhaseOpening;
 
@@ -28,6 +28,7 @@ int KingSafetyTerms(const PawnInfo& pawns) {
     int terms[2];
     KingSafetyOfBoth(pawns, terms);
     int white = terms[0], black = terms[1];
+    static_assert(NormalStyle == 1 << 6, "the normal style leaves the term as it is");
     if (engineSide == White) white = (white * StyleWeight) >> 6;
     else black = (black * StyleWeight) >> 6;
     return white - black;

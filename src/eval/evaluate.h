@@ -1,7 +1,10 @@
 // The static evaluation: score of the position from the side to move's point of view.
 #pragma once
 
-extern int StyleWeight;      // 32 aggressive, 64 normal, 96 conservative
+// The playing styles as weights x/64 of the engine's own king-safety term: the lower the weight,
+// the less the engine minds its king's danger.
+constexpr int AggressiveStyle = 32, NormalStyle = 64, ConservativeStyle = 96;
+extern int StyleWeight;      // one of the three
 extern int LazyMargin;       // a partial score this far outside the window is final
 
 // Phase of the position being evaluated, set by every Evaluate call before its terms read it.

@@ -57,7 +57,6 @@ constexpr int MsgGameOver = 0, MsgBlackResigns = 3, MsgWhiteResigns = 4, MsgInva
               MsgAmbiguous = 11, MsgIllegal = 12, MsgThinking = 13, MsgSeconds = 14, MsgBook = 15,
               MsgNoHistory = 16, MsgMateIn = 17;
 
-constexpr int StyleAggressive = 32, StyleNormal = 64, StyleConservative = 96;
 constexpr int ResignScore = -600, ResignMaterialDeficit = 500;
 
 enum class Next { Full, Prompt, Leave };
@@ -320,7 +319,7 @@ Next RunCommand(int command, char* arg) {
 
 void SetStyle(const char* text) {
     const char c = LowerAscii(text[0]);
-    StyleWeight = c == 'a' ? StyleAggressive : c == 'c' ? StyleConservative : StyleNormal;
+    StyleWeight = c == 'a' ? AggressiveStyle : c == 'c' ? ConservativeStyle : NormalStyle;
 }
 
 void CommandLoop() {

@@ -24,7 +24,6 @@ namespace {
 // The largest Hash a GUI is offered; the table itself is capped by the machine's memory.
 constexpr int MaxHashOption = 65536;
 constexpr int MaxDepthSetting = 64;
-constexpr int StyleAggressiveWeight = 32, StyleConservativeWeight = 96;
 
 enum OptionIndex { OptHash, OptOwnBook, OptStyle, OptQuiescenceChecks, OptNullMoveDepth, OptClearHash };
 constexpr const char* OptionNames[] = {"Hash", "OwnBook", "Style", "QuiescenceChecks", "NullMoveDepth", "Clear Hash"};
@@ -37,7 +36,7 @@ bool SameIgnoringCase(const char* a, const char* b) {
 }
 
 const char* StyleName() {
-    return StyleWeight == StyleAggressiveWeight ? "Aggressive" : StyleWeight == StyleConservativeWeight ? "Conservative" : "Normal";
+    return StyleWeight == AggressiveStyle ? "Aggressive" : StyleWeight == ConservativeStyle ? "Conservative" : "Normal";
 }
 
 // A whole number between low and high, written as digits with an optional minus and nothing else.

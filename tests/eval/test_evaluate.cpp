@@ -302,7 +302,7 @@ TEST(Evaluate, StyleWeighsOnlyTheEnginesKing) {
         ASSERT_NE(black, 0) << fen;
         const int saved = StyleWeight;
         int scores[2][3];
-        const int weights[3] = {32, 64, 96};
+        const int weights[3] = {AggressiveStyle, NormalStyle, ConservativeStyle};
         for (int e = 0; e < 2; ++e)
             for (int w = 0; w < 3; ++w) {
                 engineSide = e ? Black : White;
