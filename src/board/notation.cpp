@@ -360,48 +360,46 @@ const char* MoveToSan(Move m, int disambiguate) {
     return text;
 }
 
+namespace {
+
+// A move in a blank-padded field of Width characters: "Null" for no move, the castlings by their
+// signs, any other move as `write` puts it from the field's start.
+template <int Width, class Write> const char* FixedWidthMoveText(char (&text)[Width + 1], Move m, Write write) {
+    memset(text, ' ', Width);
+    text[Width] = 0;
+    if (!m) memcpy(text, "Null", 4);
+    else if (MoveKind(m) == CastleKingSide) memcpy(text, "O-O", 3);
+    else if (MoveKind(m) == CastleQueenSide) memcpy(text, "O-O-O", 5);
+    else write(text);
+    return text;
+}
+
+}  // namespace
+
 const char* MoveToShortText(Move m) {
     static char text[6];
-    memset(text, ' ', 5);
-    text[5] = 0;
-    char* p = text;
-    int type = TypeOf(MovePiece(m));
-    if (!m) {
-        memcpy(text, "Null", 4);
-    } else if (MovePromotion(m)) {
-        p = SquareName(MoveTo(m), PutPawnCapture(m, p));
-        *p = PieceLetters[MovePromotion(m)];
-    } else if (MoveKind(m) == CastleKingSide) {
-        memcpy(text, "O-O", 3);
-    } else if (MoveKind(m) == CastleQueenSide) {
-        memcpy(text, "O-O-O", 5);
-    } else if (type == Pawn) {
-        SquareName(MoveTo(m), PutPawnCapture(m, p));
-    } else {
-        *p++ = PieceLetters[type];
-        SquareName(MoveTo(m), PutCapture(m, p));
-    }
-    return text;
+    return FixedWidthMoveText<5>(text, m, [m](char* p) {
+        const int type = TypeOf(MovePiece(m));
+        if (MovePromotion(m)) {
+            p = SquareName(MoveTo(m), PutPawnCapture(m, p));
+            *p = PieceLetters[MovePromotion(m)];
+        } else if (type == Pawn) {
+            SquareName(MoveTo(m), PutPawnCapture(m, p));
+        } else {
+            *p++ = PieceLetters[type];
+            SquareName(MoveTo(m), PutCapture(m, p));
+        }
+    });
 }
 
 const char* MoveToLongText(Move m) {
     static char text[7];
-    memset(text, ' ', 6);
-    text[6] = 0;
-    char* p = text;
-    int type = TypeOf(MovePiece(m));
-    if (!m) {
-        memcpy(text, "Null", 4);
-    } else if (MoveKind(m) == CastleKingSide) {
-        memcpy(text, "O-O", 3);
-    } else if (MoveKind(m) == CastleQueenSide) {
-        memcpy(text, "O-O-O", 5);
-    } else {
+    return FixedWidthMoveText<6>(text, m, [m](char* p) {
+        const int type = TypeOf(MovePiece(m));
         if (type != Pawn) *p++ = PieceLetters[type];
         p = SquareName(MoveFrom(m), p);
         *p++ = MoveCaptured(m) ? 'x' : '-';
         p = SquareName(MoveTo(m), p);
         if (MovePromotion(m)) *p = PieceLetters[MovePromotion(m)];
-    }
-    return text;
+    });
 }
