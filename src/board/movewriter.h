@@ -71,8 +71,8 @@ template <int Us> struct PawnGeometry {
     static constexpr int PawnCode = Us + Pawn;
     static constexpr Bitboard Shift(Bitboard b, int delta) { return delta > 0 ? b << delta : b >> -delta; }
     static constexpr Bitboard Push(Bitboard pawns) { return Shift(pawns, Up); }
-    static constexpr Bitboard CaptureA(Bitboard pawns) { return Shift(pawns & ~FileAMask, TowardA); }
-    static constexpr Bitboard CaptureH(Bitboard pawns) { return Shift(pawns & ~FileHMask, TowardH); }
+    static constexpr Bitboard CaptureA(Bitboard pawns) { return PawnCapturesTowardA<Us>(pawns); }
+    static constexpr Bitboard CaptureH(Bitboard pawns) { return PawnCapturesTowardH<Us>(pawns); }
 };
 
 // A pinned pawn may only move along its pin line.

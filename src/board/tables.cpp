@@ -95,7 +95,6 @@ constexpr Bitboard RankMaskOf(int r) { return Rank1Mask << (r * 8); }
 
 }  // namespace
 
-extern const Bitboard SquareBit[64] = {K64(SquareBitOf)};
 extern const Bitboard ClearBit[64] = {K64(ClearBitOf)};
 extern const Bitboard QueenRays[64] = {K64(QueenRaysOf)};
 extern const Bitboard OrthogonalRays[64] = {K64(OrthogonalRaysOf)};
@@ -123,9 +122,6 @@ extern const Bitboard PassedMaskWhite[64] = {K64(PassedWhiteOf)};
 extern const Bitboard PassedMaskBlack[64] = {K64(PassedBlackOf)};
 extern const Bitboard RankMask[8] = {RankMaskOf(0), RankMaskOf(1), RankMaskOf(2), RankMaskOf(3),
                                      RankMaskOf(4), RankMaskOf(5), RankMaskOf(6), RankMaskOf(7)};
-extern const Bitboard Rot90Bit[64] = {K64(Rot90BitOf)};
-extern const Bitboard DiagA1H8Bit[64] = {K64(A1H8BitOf)};
-extern const Bitboard DiagA8H1Bit[64] = {K64(A8H1BitOf)};
 extern const OccupancyBits SquareOccupancy = {{K64(SquareBitOf)}, {K64(Rot90BitOf)}, {K64(A1H8BitOf)}, {K64(A8H1BitOf)}};
 extern const uint8_t DiagA1H8Shift[64] = {K64(A1H8ShiftOf)};
 extern const uint8_t DiagA8H1Shift[64] = {K64(A8H1ShiftOf)};

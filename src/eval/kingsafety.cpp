@@ -115,13 +115,9 @@ template <int Side> SideReach ReachOf(Bitboard region) {
     const Bitboard* own = pos.pieceBB + Side;
     const Bitboard pawns = own[Pawn];
     SideReach r;
-    if (Side == White) {
-        r.reachWithoutKing = ((pawns & ~FileAMask) << 7) | ((pawns & ~FileHMask) << 9);
-        r.attackers = pawns & (((region & ~FileHMask) >> 7) | ((region & ~FileAMask) >> 9));
-    } else {
-        r.reachWithoutKing = ((pawns & ~FileAMask) >> 9) | ((pawns & ~FileHMask) >> 7);
-        r.attackers = pawns & (((region & ~FileHMask) << 9) | ((region & ~FileAMask) << 7));
-    }
+    // Side's pawns attack the region from the squares an enemy pawn there would attack.
+    r.reachWithoutKing = PawnCapturesOf<Side>(pawns);
+    r.attackers = pawns & PawnCapturesOf<Opponent(Side)>(region);
     r.count = r.attackers ? PopCount(r.attackers) : 0;
     r.flags = 0;
     auto add = [&](Square s, Bitboard attacks, int count, int flag) {

@@ -105,7 +105,7 @@ uint8_t Shelters(int side) {
 template <int Side> struct PawnCover {
     Bitboard once, twice;
     explicit PawnCover(Bitboard b) {
-        const Bitboard a = Spans<Side>::AttacksA(b), h = Spans<Side>::AttacksH(b);
+        const Bitboard a = PawnCapturesTowardA<Side>(b), h = PawnCapturesTowardH<Side>(b);
         once = a | h;
         twice = a & h;
     }

@@ -40,9 +40,6 @@ inline Bitboard FilesMask(unsigned files) {
 template <int Side> struct Spans {
     static Bitboard Up(Bitboard b) { return Side == White ? b << 8 : b >> 8; }
     static Bitboard Down(Bitboard b) { return Side == White ? b >> 8 : b << 8; }
-    // Squares attacked by pawns of Side standing on b: toward the a-file, toward the h-file.
-    static Bitboard AttacksA(Bitboard b) { return Side == White ? (b & ~FileAMask) << 7 : (b & ~FileAMask) >> 9; }
-    static Bitboard AttacksH(Bitboard b) { return Side == White ? (b & ~FileHMask) << 9 : (b & ~FileHMask) >> 7; }
     // Every square behind a square of b on its file (from Side's view), b's own not included.
     static Bitboard Behind(Bitboard b) {
         if (Side == White) {

@@ -32,8 +32,7 @@ inline Bitboard PawnDefenceSquares(int side, Square s) { return PawnAttackSquare
 inline Bitboard FrontSpan(int side, Square s) { return side ? RaySouth[s] : RayNorth[s]; }
 inline Bitboard PassedMask(int side, Square s) { return side ? PassedMaskBlack[s] : PassedMaskWhite[s]; }
 
-constexpr Bitboard FileABits = 0x0101010101010101ULL;
-inline Bitboard FileBits(int file) { return FileABits << file; }
+inline Bitboard FileBits(int file) { return FileAMask << file; }
 // Lowest and highest file of a non-empty file set (a = bit 0).
 inline int LowestFile(unsigned files) { return __builtin_ctz(files); }
 inline int HighestFile(unsigned files) { return 31 - __builtin_clz(files); }

@@ -11,23 +11,6 @@ constexpr int MaxExchangeSteps = 40;     // at most 32 men take part
 // Attacker types from the least valuable up.
 constexpr int CheapestFirst[6] = {Pawn, Knight, Bishop, Rook, Queen, King};
 
-// The squares on the rank and file through each square, and on its two diagonals.
-struct LineSets {
-    Bitboard straight[64], diagonal[64];
-};
-constexpr LineSets MakeLineSets() {
-    LineSets t{};
-    for (int s = 0; s < 64; ++s)
-        for (int q = 0; q < 64; ++q) {
-            const int dr = q / 8 - s / 8, df = q % 8 - s % 8;
-            if (q == s) continue;
-            if (dr == 0 || df == 0) t.straight[s] |= Bitboard(1) << q;
-            else if (dr == df || dr == -df) t.diagonal[s] |= Bitboard(1) << q;
-        }
-    return t;
-}
-constexpr LineSets Lines = MakeLineSets();
-
 inline Bitboard Xray(Square target, Square vacated) {
     const int step = Direction[target][vacated];
     return NearestBeyond(vacated, step, Occupancy()) &
@@ -52,7 +35,7 @@ int StaticExchange(Move move) {
     // The sliders on the lines through `to` that others still hide from it: only they can join
     // as the men in front of them leave, and once none is left no x-ray needs looking for.
     Bitboard hidden =
-        ((Lines.straight[to] & bb[OrthogonalSlot]) | (Lines.diagonal[to] & bb[DiagonalSlot])) & ~attackers;
+        ((OrthogonalRays[to] & bb[OrthogonalSlot]) | (DiagonalRays[to] & bb[DiagonalSlot])) & ~attackers;
     attackers &= ~SquareBit[from];
     if (hidden) {
         const Bitboard x = Xray(to, from);

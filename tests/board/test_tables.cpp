@@ -52,17 +52,32 @@ TEST_F(TablesTest, RotatedBitLayoutsAndShifts) {
     EXPECT_EQ(a8h1, ~Bitboard(0));
 }
 
-// The block that make and unmake read holds, per square, the same bits as the single tables, each
-// in its own row (a swapped row would still pass a test of the union alone).
-TEST_F(TablesTest, OccupancyBlockRepeatsTheSingleTables) {
-    struct { const Bitboard* row; const Bitboard* table; const char* name; } rows[] = {
-        {SquareOccupancy.square, SquareBit, "square"},
-        {SquareOccupancy.rot90, Rot90Bit, "rot90"},
-        {SquareOccupancy.diagA1H8, DiagA1H8Bit, "diagA1H8"},
-        {SquareOccupancy.diagA8H1, DiagA8H1Bit, "diagA8H1"},
-    };
-    for (auto& r : rows)
-        for (Square s = 0; s < 64; s++) EXPECT_EQ(r.row[s], r.table[s]) << r.name << " " << s;
+// The pawns' captures of a whole set at once are those of each pawn, split by the side of the
+// board they go toward, and never wrap around the board's edge.
+TEST_F(TablesTest, PawnCapturesOfASetAreEachPawnsCaptures) {
+    std::mt19937_64 random(9);
+    std::vector<Bitboard> sets = {~Bitboard(0), FileAMask, FileHMask, RankMask[0], RankMask[7]};
+    for (int i = 0; i < 500; i++) sets.push_back(random() & random());
+    for (const Bitboard set : sets) {
+        Bitboard white[2] = {}, black[2] = {};   // toward the a-file, toward the h-file
+        for (Bitboard b = set; b;) {
+            const Square s = PopLowest(b);
+            for (Bitboard t = WhitePawnAttacks[s]; t;) {
+                const Square to = PopLowest(t);
+                white[FileOf(to) > FileOf(s)] |= SquareBit[to];
+            }
+            for (Bitboard t = BlackPawnAttacks[s]; t;) {
+                const Square to = PopLowest(t);
+                black[FileOf(to) > FileOf(s)] |= SquareBit[to];
+            }
+        }
+        ASSERT_EQ(PawnCapturesTowardA<White>(set), white[0]) << std::hex << set;
+        ASSERT_EQ(PawnCapturesTowardH<White>(set), white[1]) << std::hex << set;
+        ASSERT_EQ(PawnCapturesTowardA<Black>(set), black[0]) << std::hex << set;
+        ASSERT_EQ(PawnCapturesTowardH<Black>(set), black[1]) << std::hex << set;
+        ASSERT_EQ(PawnCapturesOf<White>(set), white[0] | white[1]) << std::hex << set;
+        ASSERT_EQ(PawnCapturesOf<Black>(set), black[0] | black[1]) << std::hex << set;
+    }
 }
 
 // The rook's and the bishop's halves of QueenRays: disjoint, together all of it, each along
