@@ -59,15 +59,6 @@ void InitKingSafetyTables() {
 
 namespace {
 
-// The attacker sets of one side, written once for each colour so that the colour's tables and
-// shifts are constants where every evaluation before the endgame passes.
-template <int Side> Bitboard AttackersOfSide(Square s) {
-    const Bitboard* own = pos.pieceBB + Side;
-    return ((PawnDefenceSquares(Side, s) & own[Pawn]) | (KnightAttacks[s] & own[Knight]) |
-            (KingAttacks[s] & own[King]) | (BishopAttacksFrom(s) & DiagonalSliders()) |
-            (RookAttacksFrom(s) & OrthogonalSliders())) & own[0];
-}
-
 // The squares around a king the danger is counted on: its neighbours, those on the rank ahead,
 // and the squares one step further on.
 struct KingRegion {
@@ -172,7 +163,7 @@ int KingSafetyOf(const PawnInfo& info, const KingRegion& region, Bitboard ownRea
         if (region.ahead & SquareBit[z]) {
             if (!(MenOf(Side) & SquareBit[z])) danger += 1;
             if (!(hidden & QueenRays[z])) continue;
-            for (Bitboard e = AttackersOfSide<them>(z); e;) behind |= SliderBehind(PopLowest(e), z);
+            for (Bitboard e = AttackersOf(z) & MenOf(them); e;) behind |= SliderBehind(PopLowest(e), z);
         }
     }
     int count = enemy.count, flags = enemy.flags;
@@ -190,8 +181,6 @@ int KingSafetyOf(const PawnInfo& info, const KingRegion& region, Bitboard ownRea
 }
 
 }  // namespace
-
-Bitboard AttackersOf(Square s, int side) { return side ? AttackersOfSide<Black>(s) : AttackersOfSide<White>(s); }
 
 void KingSafetyOfBoth(const PawnInfo& info, int (&terms)[2]) {
     const KingRegion white = RegionOf<White>(KingSquareOf(White)), black = RegionOf<Black>(KingSquareOf(Black));

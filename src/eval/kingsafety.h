@@ -8,8 +8,6 @@ extern uint8_t AttackPatternTable[128];
 
 void InitKingSafetyTables();   // once at start-up
 
-// The men of side attacking s (AttackersOf(s), of both colours, is the board's).
-Bitboard AttackersOf(Square s, int side);
 // The king term of side (0 or 8) from that side's view: negative when its king is in danger.
 // Not yet scaled by the style weight.
 int KingSafety(int side, const PawnInfo& info);

@@ -48,10 +48,12 @@ uint64_t MegabytesLimit() {
     return limit;
 }
 
-uint64_t TableEntriesFor(uint64_t halfMegabytes) {
-    if (halfMegabytes < MinimumEntries) return MinimumEntries;
+// The smallest power of two above the entries that fill half the megabytes asked for, so that
+// the table fills more than half of them and never more than all; at least MinimumEntries.
+uint64_t TableEntriesFor(uint64_t halfSizeEntries) {
+    if (halfSizeEntries < MinimumEntries) return MinimumEntries;
     uint64_t entries = MinimumEntries;
-    while (entries <= halfMegabytes) entries <<= 1;
+    while (entries <= halfSizeEntries) entries <<= 1;
     return entries;
 }
 
@@ -94,9 +96,9 @@ int AllocateTT() {
     uint64_t megabytes = hashMegabytes < 0 ? 0 : uint64_t(hashMegabytes);
     const uint64_t limit = MegabytesLimit();
     if (megabytes > limit) megabytes = limit;
-    uint64_t halfMegabytes = megabytes * EntriesPerHalfMegabyte;
-    for (; megabytes >= MinimumMegabytes; megabytes--, halfMegabytes -= EntriesPerHalfMegabyte) {
-        const uint64_t entries = TableEntriesFor(halfMegabytes);
+    uint64_t halfSizeEntries = megabytes * EntriesPerHalfMegabyte;
+    for (; megabytes >= MinimumMegabytes; megabytes--, halfSizeEntries -= EntriesPerHalfMegabyte) {
+        const uint64_t entries = TableEntriesFor(halfSizeEntries);
         TransTable = static_cast<TTEntry*>(std::calloc(size_t(entries), sizeof(TTEntry)));
         if (!TransTable) continue;
         TTEntries = entries;

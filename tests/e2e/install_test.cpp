@@ -93,8 +93,8 @@ TEST_F(Install, ProgramManualPageAndXboardRegistrationUnderThePrefix) {
 
     // Started as XBoard starts it: the command line of the registration, in a directory of its own.
     std::istringstream lines(eng);
-    std::string spec, commandLine;
-    std::getline(lines, spec);
+    std::string formatLine, commandLine;   // the registration's format line comes first
+    std::getline(lines, formatLine);
     std::getline(lines, commandLine);
     e2e::Options options;
     options.program = commandLine;
