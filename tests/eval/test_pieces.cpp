@@ -45,28 +45,28 @@ TEST(PieceCanBeWon, ByAttackersAndDefenders) {
 TEST(TrappedPieces, BishopsKnightsAndShutInRooks) {
     const struct { const char* fen; int phase; int expected; } cases[] = {
         // a7 bishop behind b6: a defended pawn keeps it shut in; one it can take does not.
-        {"6k1/B1p5/1p6/8/8/8/8/6K1 w - - 0 1", 2, -160},
-        {"6k1/B7/1p6/8/8/8/8/6K1 w - - 0 1", 2, 0},
-        {"6k1/B1p5/1p6/P7/8/8/8/6K1 w - - 0 1", 2, -160},   // a defended pawn is never won
-        {"1B1k4/2p5/8/8/8/8/8/6K1 w - - 0 1", 2, -160},      // c7 defended by the king
-        {"6k1/8/8/8/8/6P1/5P1b/6K1 w - - 0 1", 2, 160},
+        {"6k1/B1p5/1p6/8/8/8/8/6K1 w - - 0 1", PhaseMiddlegame, -160},
+        {"6k1/B7/1p6/8/8/8/8/6K1 w - - 0 1", PhaseMiddlegame, 0},
+        {"6k1/B1p5/1p6/P7/8/8/8/6K1 w - - 0 1", PhaseMiddlegame, -160},   // a defended pawn is never won
+        {"1B1k4/2p5/8/8/8/8/8/6K1 w - - 0 1", PhaseMiddlegame, -160},      // c7 defended by the king
+        {"6k1/8/8/8/8/6P1/5P1b/6K1 w - - 0 1", PhaseMiddlegame, 160},
         // Knights in the corner nets.
-        {"4k3/Np6/p7/8/8/8/8/4K3 w - - 0 1", 2, -120},
-        {"4k3/Np6/8/8/8/8/8/4K3 w - - 0 1", 2, 0},
-        {"4k3/6pN/7p/8/8/8/8/4K3 w - - 0 1", 2, -120},
-        {"N6k/2p5/8/8/8/8/8/4K3 w - - 0 1", 2, 0},            // nothing black attacks c7
-        {"N2k4/2p5/8/8/8/8/8/4K3 w - - 0 1", 2, -120},
-        {"4k3/8/8/8/8/8/7P/6Kn w - - 0 1", 2, 120},
+        {"4k3/Np6/p7/8/8/8/8/4K3 w - - 0 1", PhaseMiddlegame, -120},
+        {"4k3/Np6/8/8/8/8/8/4K3 w - - 0 1", PhaseMiddlegame, 0},
+        {"4k3/6pN/7p/8/8/8/8/4K3 w - - 0 1", PhaseMiddlegame, -120},
+        {"N6k/2p5/8/8/8/8/8/4K3 w - - 0 1", PhaseMiddlegame, 0},            // nothing black attacks c7
+        {"N2k4/2p5/8/8/8/8/8/4K3 w - - 0 1", PhaseMiddlegame, -120},
+        {"4k3/8/8/8/8/8/7P/6Kn w - - 0 1", PhaseMiddlegame, 120},
         // A rook shut in by its king counts only in the endgame phases.
-        {"4k3/8/8/8/8/8/8/6KR w - - 0 1", 3, -32},
-        {"4k3/8/8/8/8/8/8/6KR w - - 0 1", 4, -32},
-        {"4k3/8/8/8/8/8/8/6KR w - - 0 1", 2, 0},
-        {"4k3/8/8/8/8/8/8/5KR1 w - - 0 1", 3, -32},
-        {"4k3/8/8/8/8/8/8/RK6 w - - 0 1", 3, -32},
-        {"4k3/8/8/8/8/8/8/1RK5 w - - 0 1", 3, -32},
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 3, 0},
-        {"6kr/8/8/8/8/8/8/4K3 w - - 0 1", 3, 32},
-        {"rk6/8/8/8/8/8/8/4K3 w - - 0 1", 3, 32},
+        {"4k3/8/8/8/8/8/8/6KR w - - 0 1", PhaseEndgame, -32},
+        {"4k3/8/8/8/8/8/8/6KR w - - 0 1", PhaseLateEndgame, -32},
+        {"4k3/8/8/8/8/8/8/6KR w - - 0 1", PhaseMiddlegame, 0},
+        {"4k3/8/8/8/8/8/8/5KR1 w - - 0 1", PhaseEndgame, -32},
+        {"4k3/8/8/8/8/8/8/RK6 w - - 0 1", PhaseEndgame, -32},
+        {"4k3/8/8/8/8/8/8/1RK5 w - - 0 1", PhaseEndgame, -32},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", PhaseEndgame, 0},
+        {"6kr/8/8/8/8/8/8/4K3 w - - 0 1", PhaseEndgame, 32},
+        {"rk6/8/8/8/8/8/8/4K3 w - - 0 1", PhaseEndgame, 32},
     };
     for (const auto& c : cases) {
         Load(c.fen);
@@ -200,17 +200,17 @@ TEST(BishopTerm, DiagonalCountsCombineByBitwiseOr) {
 
 TEST(RookTerm, FilesMobilityAndSeventhRank) {
     const struct { const char* fen; const char* square; int phase; int expected; } cases[] = {
-        {"4k3/8/8/8/3R4/8/8/3RK3 w - - 0 1", "d1", 1, 24},            // doubled on an open file
-        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1", 1, 16},              // alone
-        {"4k3/3p4/8/8/8/8/8/3RK3 w - - 0 1", "d1", 1, 4},             // half-open
-        {"4k3/8/8/8/3P4/8/8/3RK3 w - - 0 1", "d1", 1, 32},            // behind its passer
-        {"4k3/3p4/8/8/3P4/8/8/3RK3 w - - 0 1", "d1", 1, 0},           // behind a pawn, no passer
-        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1", 2, 16 + 2 * 4},      // a1, b1, c1 and e1
-        {"6k1/R7/8/8/8/8/8/4K3 w - - 0 1", "a7", 1, 16 + 24},
-        {"3k4/R6Q/8/8/8/8/8/4K3 w - - 0 1", "a7", 1, 16 + 24 + 12},
-        {"8/R7/6k1/8/8/8/8/4K3 w - - 0 1", "a7", 1, 16},              // nothing to attack there
-        {"8/R5p1/6k1/8/8/8/8/4K3 w - - 0 1", "a7", 1, 16 + 24},
-        {"4k3/8/8/8/8/8/r5P1/6K1 b - - 0 1", "a2", 1, 16 + 24},
+        {"4k3/8/8/8/3R4/8/8/3RK3 w - - 0 1", "d1", PhaseOpening, 24},            // doubled on an open file
+        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1", PhaseOpening, 16},              // alone
+        {"4k3/3p4/8/8/8/8/8/3RK3 w - - 0 1", "d1", PhaseOpening, 4},             // half-open
+        {"4k3/8/8/8/3P4/8/8/3RK3 w - - 0 1", "d1", PhaseOpening, 32},            // behind its passer
+        {"4k3/3p4/8/8/3P4/8/8/3RK3 w - - 0 1", "d1", PhaseOpening, 0},           // behind a pawn, no passer
+        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1", PhaseMiddlegame, 16 + 2 * 4},      // a1, b1, c1 and e1
+        {"6k1/R7/8/8/8/8/8/4K3 w - - 0 1", "a7", PhaseOpening, 16 + 24},
+        {"3k4/R6Q/8/8/8/8/8/4K3 w - - 0 1", "a7", PhaseOpening, 16 + 24 + 12},
+        {"8/R7/6k1/8/8/8/8/4K3 w - - 0 1", "a7", PhaseOpening, 16},              // nothing to attack there
+        {"8/R5p1/6k1/8/8/8/8/4K3 w - - 0 1", "a7", PhaseOpening, 16 + 24},
+        {"4k3/8/8/8/8/8/r5P1/6K1 b - - 0 1", "a2", PhaseOpening, 16 + 24},
     };
     for (const auto& c : cases) {
         Load(c.fen);
@@ -221,19 +221,19 @@ TEST(RookTerm, FilesMobilityAndSeventhRank) {
 
 TEST(QueenTerm, MobilityInTheEndgameAndSeventhRank) {
     Load("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1");   // rank 4, file 7, diagonals 7 and 0
-    EXPECT_EQ(QueenTerm(White, At("a1"), 2), 0);
-    EXPECT_EQ(QueenTerm(White, At("a1"), 3), 4 | 7 | 7 | 0);
+    EXPECT_EQ(QueenTerm(White, At("a1"), PhaseMiddlegame), 0);
+    EXPECT_EQ(QueenTerm(White, At("a1"), PhaseEndgame), 4 | 7 | 7 | 0);
     Load("6k1/Q5R1/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(QueenTerm(White, At("a7"), 2), 24 + 12);
+    EXPECT_EQ(QueenTerm(White, At("a7"), PhaseMiddlegame), 24 + 12);
 }
 
 TEST(PieceTerms, SumOfBothSidesExtras) {
     Load("6k1/R7/8/3N4/2P1P3/8/8/2B1K3 w - - 0 1");
     const PawnInfo info = Pawns();
-    const int white = RookTerm(White, At("a7"), info, 2) + KnightTerm(White, At("d5")) + BishopTerm(At("c1"));
-    EXPECT_EQ(PieceTerms(info, 2), white);
+    const int white = RookTerm(White, At("a7"), info, PhaseMiddlegame) + KnightTerm(White, At("d5")) + BishopTerm(At("c1"));
+    EXPECT_EQ(PieceTerms(info, PhaseMiddlegame), white);
     ASSERT_TRUE(LoadFlipped());
-    EXPECT_EQ(PieceTerms(Pawns(), 2), -white);
+    EXPECT_EQ(PieceTerms(Pawns(), PhaseMiddlegame), -white);
 }
 
 // The one-pass sum leaves out what cannot score; it must still be the sum of every piece's own

@@ -47,7 +47,7 @@ TEST_F(NodeTest, LosingCapturesAndUnderPromotionsAreNeverTried) {
 TEST_F(NodeTest, CheckingCaptureThatMatesScoresAtItsPly) {
     Setup("r5k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     PrepareNode(3);
-    EXPECT_EQ(MateScore - 3, Quiesce(-Infinity, Infinity, 3, 0));
+    EXPECT_EQ(MateIn(3), Quiesce(-Infinity, Infinity, 3, 0));
     EXPECT_EQ(4, pvLength[3]);
     EXPECT_STREQ("a1a8", MoveToCoordinate(pvTable[3][3]));
 }
@@ -58,7 +58,7 @@ TEST_F(NodeTest, QuietChecksOnlyWhileCheckPliesLast) {
     const int e = Evaluate(-Infinity, Infinity, 1);
     EXPECT_EQ(e, Quiesce(-Infinity, Infinity, 1, 0));
     PrepareNode();
-    EXPECT_EQ(MateScore - 1, Quiesce(-Infinity, Infinity, 1, 1));
+    EXPECT_EQ(MateIn(1), Quiesce(-Infinity, Infinity, 1, 1));
     EXPECT_STREQ("a1a8", MoveToCoordinate(pvTable[1][1]));
 }
 
@@ -79,12 +79,12 @@ TEST_F(NodeTest, QuietCheckThatLosesThePieceIsDropped) {
 TEST_F(NodeTest, MatingMoveScoresWithoutSearchAndEndsTheNode) {
     Setup("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     PrepareNode(2);
-    EXPECT_EQ(MateScore - 2, AlphaBeta(-Infinity, Infinity, 2, 24, 0));
+    EXPECT_EQ(MateIn(2), AlphaBeta(-Infinity, Infinity, 2, 2 * OnePly, 0));
     EXPECT_STREQ("a1a8", MoveToCoordinate(pvTable[2][2]));
     ProbeResult r{};
     ASSERT_TRUE(ProbeTT(2, r));
     EXPECT_EQ(BoundExact, r.bound);
-    EXPECT_EQ(MateScore - 2, r.score);
+    EXPECT_EQ(MateIn(2), r.score);
 }
 
 TEST_F(NodeTest, StalemateScoresZeroAndStoresNothing) {
@@ -97,7 +97,7 @@ TEST_F(NodeTest, StalemateScoresZeroAndStoresNothing) {
     plyStack[1].inCheck = 0;
     plyStack[1].extFlags = 0;
     plyStack[1].listBegin = moveStack;
-    EXPECT_EQ(DrawScore, AlphaBeta(-100, 100, 1, 24, 1));
+    EXPECT_EQ(DrawScore, AlphaBeta(-100, 100, 1, 2 * OnePly, 1));
     ProbeResult r{};
     EXPECT_FALSE(ProbeTT(1, r));
     UnmakeMove(stalemating, 0);
@@ -109,7 +109,7 @@ TEST_F(NodeTest, AllMovesFutileReturnsAlphaAsUpperBound) {
     Setup("r2qk2r/8/8/8/8/8/8/1N2K1N1 w - - 0 1");
     PrepareNode(2);
     const int alpha = MaterialOf(White) - MaterialOf(Black) + 400;
-    EXPECT_EQ(alpha, AlphaBeta(alpha, alpha + 1, 2, 12, 0));
+    EXPECT_EQ(alpha, AlphaBeta(alpha, alpha + 1, 2, OnePly, 0));
     ProbeResult r{};
     ASSERT_TRUE(ProbeTT(2, r));
     EXPECT_EQ(BoundUpper, r.bound);
@@ -237,7 +237,7 @@ TEST_F(NodeTest, PlyLimitAbortsEveryFunction) {
     Setup(InitialFen);
     PrepareNode();
     plyStack[MaxSearchPly].listBegin = moveStack;
-    EXPECT_EQ(0, AlphaBeta(-Infinity, Infinity, MaxSearchPly, 24, 1));
+    EXPECT_EQ(0, AlphaBeta(-Infinity, Infinity, MaxSearchPly, 2 * OnePly, 1));
     EXPECT_EQ(1, abortSearch);
     abortSearch = 0;
     EXPECT_EQ(0, Quiesce(-Infinity, Infinity, MaxSearchPly, 0));
@@ -252,7 +252,7 @@ TEST_F(NodeTest, NodeNearTheEndOfTheMoveStackAbortsInsteadOfOverflowing) {
     Setup(InitialFen);
     PrepareNode();
     plyStack[1].listBegin = moveStack + MoveStackEntries - MaxListMoves;
-    EXPECT_EQ(0, AlphaBeta(-Infinity, Infinity, 1, 24, 1));
+    EXPECT_EQ(0, AlphaBeta(-Infinity, Infinity, 1, 2 * OnePly, 1));
     EXPECT_EQ(1, abortSearch);
     abortSearch = 0;
     EXPECT_EQ(0, Quiesce(-Infinity, Infinity, 1, 0));
@@ -260,7 +260,7 @@ TEST_F(NodeTest, NodeNearTheEndOfTheMoveStackAbortsInsteadOfOverflowing) {
     // With room the same node searches normally.
     PrepareNode();
     plyStack[1].listBegin = moveStack + 1000;
-    AlphaBeta(-Infinity, Infinity, 1, 24, 1);
+    AlphaBeta(-Infinity, Infinity, 1, 2 * OnePly, 1);
     EXPECT_EQ(0, abortSearch);
 }
 

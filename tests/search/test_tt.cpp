@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board/position.h"
 #include "eval/pawnhash.h"
 #include "search/tt.h"
@@ -32,6 +34,7 @@ protected:
     static uint64_t SlotKey(int slot) { return TTBucket(KeyA)[slot].key; }
     static uint64_t SlotData(int slot) { return TTBucket(KeyA)[slot].data; }
     static int SlotDepth(int slot) { return int((SlotData(slot) >> 20) & 0xFFF); }
+    static constexpr uint64_t OldBit = 1ull << 60;
 };
 
 TEST_F(TransTableTest, StoredFieldsComeBack) {
@@ -59,104 +62,106 @@ TEST_F(TransTableTest, NegativeDepthIsStoredAsZero) {
 }
 
 TEST_F(TransTableTest, StoreWithoutMoveKeepsTheStoredMove) {
-    Store(KeyA, 24, MoveA);
-    Store(KeyA, 12, 0, 55, BoundUpper);
+    Store(KeyA, 2 * OnePly, MoveA);
+    Store(KeyA, OnePly, 0, 55, BoundUpper);
     ProbeResult r{};
     ASSERT_TRUE(Probe(KeyA, r));
     EXPECT_EQ(MoveA, r.move);
-    EXPECT_EQ(12, r.depth);
+    EXPECT_EQ(OnePly, r.depth);
     EXPECT_EQ(55, r.score);
     EXPECT_EQ(BoundUpper, r.bound);
-    Store(KeyA, 12, MoveB);
+    Store(KeyA, OnePly, MoveB);
     ASSERT_TRUE(Probe(KeyA, r));
     EXPECT_EQ(MoveB, r.move);
 }
 
-TEST_F(TransTableTest, ShallowerStoreGoesToSlotOne) {
-    Store(KeyA, 36, MoveA);
-    Store(KeyB, 24, MoveB);
-    EXPECT_EQ(KeyA, SlotKey(0));
-    EXPECT_EQ(KeyB, SlotKey(1));
-    // Slot 1 takes everything else, whatever it held.
-    Store(KeyC, 12, MoveC);
-    EXPECT_EQ(KeyA, SlotKey(0));
-    EXPECT_EQ(KeyC, SlotKey(1));
-    ProbeResult r{};
-    EXPECT_FALSE(Probe(KeyB, r));
-    ASSERT_TRUE(Probe(KeyC, r));
-    EXPECT_EQ(MoveC, r.move);
-}
-
-TEST_F(TransTableTest, EqualDepthPushesSlotZeroDown) {
-    Store(KeyA, 36, MoveA);
-    Store(KeyB, 36, MoveB);
-    EXPECT_EQ(KeyB, SlotKey(0));
-    EXPECT_EQ(KeyA, SlotKey(1));
-    ProbeResult r{};
-    ASSERT_TRUE(Probe(KeyA, r));
-    EXPECT_EQ(MoveA, r.move);
-    EXPECT_EQ(36, r.depth);
-}
-
-TEST_F(TransTableTest, PromotionToSlotZeroTakesTheMoveOfSlotOne) {
-    Store(KeyA, 36, MoveA);
-    Store(KeyB, 24, MoveB);   // slot 1
-    Store(KeyB, 48, 0);       // deep enough for slot 0; the move comes along from slot 1
-    EXPECT_EQ(KeyB, SlotKey(0));
-    EXPECT_EQ(KeyA, SlotKey(1));
-    ProbeResult r{};
-    ASSERT_TRUE(Probe(KeyB, r));
-    EXPECT_EQ(MoveB, r.move);
-    EXPECT_EQ(48, r.depth);
-}
-
-TEST_F(TransTableTest, AgedSlotZeroGivesWayToAnyStore) {
-    Store(KeyA, 60, MoveA);
-    AgeTT();
-    EXPECT_NE(0u, SlotData(0) & (1ull << 60));
-    Store(KeyB, 0, MoveB);
-    EXPECT_EQ(KeyB, SlotKey(0));
-    EXPECT_EQ(KeyA, SlotKey(1));
-    EXPECT_EQ(0u, SlotData(0) & (1ull << 60));
-    EXPECT_EQ(60, SlotDepth(1));
+// Which slot of a bucket each store takes: a store as deep as slot 0's entry, or any store once
+// that entry is old, takes slot 0 and pushes its entry down to slot 1; any other store takes
+// slot 1, whatever it held. A key already in slot 1 that moves up brings its move along.
+TEST_F(TransTableTest, StoresChooseTheirSlotByDepthAndAge) {
+    struct StoreStep {
+        uint64_t key;
+        int depth;
+        Move move;
+        bool ageFirst = false;
+    };
+    const struct {
+        const char* name;
+        std::vector<StoreStep> stores;
+        uint64_t slot0, slot1, gone;   // gone: a key no longer found (0: none)
+        uint64_t probe;
+        Move move;
+        int depth;
+    } cases[] = {
+        {"a shallower store goes to slot 1", {{KeyA, 3 * OnePly, MoveA}, {KeyB, 2 * OnePly, MoveB}},
+         KeyA, KeyB, 0, KeyB, MoveB, 2 * OnePly},
+        {"slot 1 takes everything else",
+         {{KeyA, 3 * OnePly, MoveA}, {KeyB, 2 * OnePly, MoveB}, {KeyC, OnePly, MoveC}},
+         KeyA, KeyC, KeyB, KeyC, MoveC, OnePly},
+        {"an equal depth pushes slot 0 down", {{KeyA, 3 * OnePly, MoveA}, {KeyB, 3 * OnePly, MoveB}},
+         KeyB, KeyA, 0, KeyA, MoveA, 3 * OnePly},
+        {"moving up to slot 0 takes the move of slot 1",
+         {{KeyA, 3 * OnePly, MoveA}, {KeyB, 2 * OnePly, MoveB}, {KeyB, 4 * OnePly, 0}},
+         KeyB, KeyA, 0, KeyB, MoveB, 4 * OnePly},
+        {"an old slot 0 gives way to any store", {{KeyA, 5 * OnePly, MoveA}, {KeyB, 0, MoveB, true}},
+         KeyB, KeyA, 0, KeyA, MoveA, 5 * OnePly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTT();
+        for (const StoreStep& step : c.stores) {
+            if (step.ageFirst) AgeTT();
+            Store(step.key, step.depth, step.move);
+        }
+        EXPECT_EQ(c.slot0, SlotKey(0));
+        EXPECT_EQ(c.slot1, SlotKey(1));
+        EXPECT_EQ(0u, SlotData(0) & OldBit);   // a store is never old
+        ProbeResult r{};
+        if (c.gone) {
+            EXPECT_FALSE(Probe(c.gone, r));
+        }
+        ASSERT_TRUE(Probe(c.probe, r));
+        EXPECT_EQ(c.move, r.move);
+        EXPECT_EQ(c.depth, r.depth);
+    }
 }
 
 TEST_F(TransTableTest, ProbeMakesAnAgedEntryCurrent) {
-    Store(KeyA, 60, MoveA);
+    Store(KeyA, 5 * OnePly, MoveA);
     AgeTT();
     ProbeResult r{};
     ASSERT_TRUE(Probe(KeyA, r));   // old entries stay usable
-    EXPECT_EQ(60, r.depth);
-    EXPECT_EQ(0u, SlotData(0) & (1ull << 60));
-    Store(KeyB, 12, MoveB);
+    EXPECT_EQ(5 * OnePly, r.depth);
+    EXPECT_EQ(0u, SlotData(0) & OldBit);
+    Store(KeyB, OnePly, MoveB);
     EXPECT_EQ(KeyA, SlotKey(0));
     EXPECT_EQ(KeyB, SlotKey(1));
 }
 
 TEST_F(TransTableTest, AgingMarksEveryEntry) {
-    Store(KeyA, 12, MoveA);
+    Store(KeyA, OnePly, MoveA);
     AgeTT();
     for (uint64_t i = 0; i < TTEntryCount(); i += 4099) {
-        EXPECT_NE(0u, TTBucket(i)[0].data & (1ull << 60)) << i;
-        EXPECT_NE(0u, TTBucket(i)[1].data & (1ull << 60)) << i;
+        EXPECT_NE(0u, TTBucket(i)[0].data & OldBit) << i;
+        EXPECT_NE(0u, TTBucket(i)[1].data & OldBit) << i;
     }
-    EXPECT_NE(0u, TTBucket(TTEntryCount() - 1)[1].data & (1ull << 60));
+    EXPECT_NE(0u, TTBucket(TTEntryCount() - 1)[1].data & OldBit);
 }
 
 TEST_F(TransTableTest, MateScoresAreStoredIndependentOfThePath) {
-    Store(KeyA, 12, MoveA, MateScore - 8, BoundExact, 4);
+    Store(KeyA, OnePly, MoveA, MateIn(8), BoundExact, 4);
     const int raw = int((SlotData(0) >> 3) & 0x1FFFF) - 65536;
-    EXPECT_EQ(MateScore - 4, raw);
+    EXPECT_EQ(MateIn(4), raw);
     ProbeResult r{};
     ASSERT_TRUE(Probe(KeyA, r, 2));
-    EXPECT_EQ(MateScore - 6, r.score);
+    EXPECT_EQ(MateIn(6), r.score);
 
-    Store(KeyB, 12, MoveB, -(MateScore - 8), BoundExact, 4);   // slot 1
+    Store(KeyB, OnePly, MoveB, MatedIn(8), BoundExact, 4);   // slot 1
     ASSERT_TRUE(Probe(KeyB, r, 2));
-    EXPECT_EQ(-(MateScore - 6), r.score);
+    EXPECT_EQ(MatedIn(6), r.score);
 
     // Scores at the mate boundary are not mate scores.
-    Store(KeyC, 12, MoveC, MateBound, BoundExact, 9);
+    Store(KeyC, OnePly, MoveC, MateBound, BoundExact, 9);
     ASSERT_TRUE(Probe(KeyC, r, 1));
     EXPECT_EQ(MateBound, r.score);
 }
@@ -164,18 +169,18 @@ TEST_F(TransTableTest, MateScoresAreStoredIndependentOfThePath) {
 TEST_F(TransTableTest, ExtremeScoresSurviveThePlyCorrection) {
     const int scores[] = {Infinity, -Infinity, MateBound + 1, -MateBound - 1, 0, 1, -1};
     for (int score : scores) {
-        Store(KeyA, 12, MoveA, score, BoundExact, 63);
+        Store(KeyA, OnePly, MoveA, score, BoundExact, 63);
         ProbeResult r{};
         ASSERT_TRUE(Probe(KeyA, r, 63));
         EXPECT_EQ(score, r.score);
         EXPECT_EQ(BoundExact, r.bound);
-        EXPECT_EQ(12, r.depth);
+        EXPECT_EQ(OnePly, r.depth);
         EXPECT_EQ(MoveA, r.move);
     }
 }
 
 TEST_F(TransTableTest, ClearEmptiesBothTables) {
-    Store(KeyA, 12, MoveA);
+    Store(KeyA, OnePly, MoveA);
     PawnHashTable[5].key = 77;
     ClearTT();
     ProbeResult r{};
@@ -220,7 +225,7 @@ TEST_F(TransTableSize, WithoutATableProbesMissAndStoresAreDropped) {
     ASSERT_EQ(0, AllocateTT());
     ASSERT_EQ(nullptr, TTBucket(KeyA));
     pos.hashKey = KeyA;
-    StoreTT(0, 12, BoundExact, 0, 5, MoveA);
+    StoreTT(0, OnePly, BoundExact, 0, 5, MoveA);
     AgeTT();
     ProbeResult r{};
     EXPECT_FALSE(ProbeTT(0, r));

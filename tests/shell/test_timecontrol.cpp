@@ -121,33 +121,8 @@ TEST(TimeControl, AllotsTheWorkedExamples) {
     }
 }
 
-TEST(TimeControl, LevelSelectsTheMode) {
-    TimeControlRecord tc = Fresh();
-    SetLevel(tc, "40 5 0");
-    EXPECT_EQ(tc.mode, PeriodMode);
-    EXPECT_EQ(tc.movesPerPeriod, 40);
-    EXPECT_EQ(tc.movesLeft, 40);
-    EXPECT_EQ(tc.periodSeconds, 300);
-    EXPECT_EQ(tc.secondsPerMove, 7);
-    EXPECT_EQ(tc.engineTime, 300000);
-    EXPECT_EQ(tc.opponentTime, 300000);
-
-    tc = Fresh();
-    SetLevel(tc, "0 2 12");
-    EXPECT_EQ(tc.mode, IncrementMode);
-    EXPECT_EQ(tc.secondsPerMove, 2);
-    EXPECT_EQ(tc.incrementSeconds, 12);
-    EXPECT_EQ(tc.engineTime, 120000);
-
-    tc = Fresh();
-    tc.runningClock = EngineClockRunning;
-    SetLevel(tc, "40 0 0");   // no time at all: two seconds per move, not a zero-time game
-    EXPECT_EQ(tc.mode, AverageTimeMode);
-    EXPECT_EQ(tc.secondsPerMove, 2);
-    EXPECT_EQ(tc.periodSeconds, 0);
-}
-
-// The fields of the record that "level" fills, for lines of every form.
+// The fields of the record that "level" fills, for lines of every form: the mode it selects, the
+// moves of a period (and those left of it), the base and the increment.
 TEST(TimeControl, LevelReadsMinutesSecondsAndFractions) {
     const struct {
         const char* line;
@@ -155,6 +130,7 @@ TEST(TimeControl, LevelReadsMinutesSecondsAndFractions) {
     } cases[] = {
         {"40 5 0", PeriodMode, 40, 300, 7, 7000, 0, 0},
         {"0 2 12", IncrementMode, 0, 120, 2, 2000, 12, 12000},
+        {"40 0 0", AverageTimeMode, 40, 0, 2, 0, 0, 0},   // no time at all: two seconds a move
         {"40 0:15 0", PeriodMode, 40, 15, 0, 375, 0, 0},
         {"0 0:10 0.1", IncrementMode, 0, 10, 0, 166, 0, 100},
         {"0 1:30 2", IncrementMode, 0, 90, 1, 1500, 2, 2000},
@@ -169,22 +145,28 @@ TEST(TimeControl, LevelReadsMinutesSecondsAndFractions) {
         {"0 -1:30 2", IncrementMode, 0, 0, 0, 0, 2, 2000},
         {"40 0:00 0", AverageTimeMode, 40, 0, 2, 0, 0, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        TimeControlRecord tc = Fresh();
-        SetLevel(tc, c.line);
-        EXPECT_EQ(tc.mode, c.mode);
-        EXPECT_EQ(tc.movesPerPeriod, c.moves);
-        EXPECT_EQ(tc.periodSeconds, c.periodSeconds);
-        EXPECT_EQ(tc.secondsPerMove, c.secondsPerMove);
-        if (c.mode != AverageTimeMode) {
-            EXPECT_EQ(tc.perMoveMs, c.perMoveMs);
-            EXPECT_EQ(tc.engineTime, c.periodSeconds * 1000);
-            EXPECT_EQ(tc.opponentTime, c.periodSeconds * 1000);
+    // With a clock running as without one: a level of no time at all is still no zero-time game.
+    for (const int running : {NoClockRunning, EngineClockRunning})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.line) + (running == NoClockRunning ? "" : ", a clock running"));
+            TimeControlRecord tc = Fresh();
+            tc.runningClock = running;
+            SetLevel(tc, c.line);
+            EXPECT_EQ(tc.mode, c.mode);
+            EXPECT_EQ(tc.movesPerPeriod, c.moves);
+            if (c.mode == PeriodMode) {
+                EXPECT_EQ(tc.movesLeft, c.moves);
+            }
+            EXPECT_EQ(tc.periodSeconds, c.periodSeconds);
+            EXPECT_EQ(tc.secondsPerMove, c.secondsPerMove);
+            if (c.mode != AverageTimeMode) {
+                EXPECT_EQ(tc.perMoveMs, c.perMoveMs);
+                EXPECT_EQ(tc.engineTime, c.periodSeconds * 1000);
+                EXPECT_EQ(tc.opponentTime, c.periodSeconds * 1000);
+            }
+            EXPECT_EQ(tc.incrementSeconds, c.incrementSeconds);
+            EXPECT_EQ(tc.incrementMs, c.incrementMs);
         }
-        EXPECT_EQ(tc.incrementSeconds, c.incrementSeconds);
-        EXPECT_EQ(tc.incrementMs, c.incrementMs);
-    }
 }
 
 // A fractional increment is credited to the millisecond at each clock event.
@@ -200,40 +182,39 @@ TEST(TimeControl, FractionalIncrementIsCredited) {
     EXPECT_GT(tc.opponentTime, 10100 - 5000);
 }
 
+// Bad or short lines, each after an earlier level (or none): every field of the record.
 TEST(TimeControl, LevelWithBadArguments) {
+    const struct {
+        const char* earlier;   // nullptr: none
+        const char* line;
+        int mode, moves, periodSeconds, secondsPerMove, incrementSeconds, incrementMs, engineTime;
+    } cases[] = {
+        {nullptr, "-5 -3 -1", AverageTimeMode, 0, 0, 2, 0, 0, 0},
+        {nullptr, "abc", AverageTimeMode, 0, 0, 2, 0, 0, 0},
+        // A base that stops after its colon is read as whole minutes; the text after it is not
+        // read, so the increment keeps its old value.
+        {"0 2 12", "40 1: 0", PeriodMode, 40, 60, 1, 12, 12000, 60000},
+        // Fields left unread keep their meaning: the old base time stays five minutes.
+        {"40 5 0", "0:30", IncrementMode, 0, 300, 5, 0, 0, 300000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.earlier ? c.earlier : "") + " then " + c.line);
+        TimeControlRecord tc = Fresh();
+        if (c.earlier) SetLevel(tc, c.earlier);
+        SetLevel(tc, c.line);
+        EXPECT_EQ(tc.mode, c.mode);
+        EXPECT_EQ(tc.movesPerPeriod, c.moves);
+        EXPECT_EQ(tc.periodSeconds, c.periodSeconds);
+        EXPECT_EQ(tc.secondsPerMove, c.secondsPerMove);
+        EXPECT_EQ(tc.incrementSeconds, c.incrementSeconds);
+        EXPECT_EQ(tc.incrementMs, c.incrementMs);
+        EXPECT_EQ(tc.engineTime, c.engineTime);
+    }
+}
+
+// Too large for the millisecond clock: clamped, never wrapped.
+TEST(TimeControl, LevelTooLargeIsClamped) {
     TimeControlRecord tc = Fresh();
-    SetLevel(tc, "-5 -3 -1");
-    EXPECT_EQ(tc.mode, AverageTimeMode);
-    EXPECT_EQ(tc.movesPerPeriod, 0);
-    EXPECT_EQ(tc.incrementSeconds, 0);
-
-    tc = Fresh();
-    SetLevel(tc, "abc");
-    EXPECT_EQ(tc.mode, AverageTimeMode);
-    EXPECT_EQ(tc.secondsPerMove, 2);
-
-    // A base that stops after its colon is read as whole minutes; the text after it is not read,
-    // so the increment keeps its old value.
-    tc = Fresh();
-    SetLevel(tc, "0 2 12");
-    SetLevel(tc, "40 1: 0");
-    EXPECT_EQ(tc.mode, PeriodMode);
-    EXPECT_EQ(tc.movesPerPeriod, 40);
-    EXPECT_EQ(tc.incrementSeconds, 12);
-    EXPECT_EQ(tc.incrementMs, 12000);
-    EXPECT_EQ(tc.periodSeconds, 60);
-    EXPECT_EQ(tc.secondsPerMove, 1);
-
-    // Fields left unread keep their meaning: the old base time stays five minutes.
-    tc = Fresh();
-    SetLevel(tc, "40 5 0");
-    SetLevel(tc, "0:30");
-    EXPECT_EQ(tc.mode, IncrementMode);
-    EXPECT_EQ(tc.periodSeconds, 300);
-    EXPECT_EQ(tc.engineTime, 300000);
-
-    // Too large for the millisecond clock: clamped, never wrapped.
-    tc = Fresh();
     SetLevel(tc, "1 99999999999 99999999999");
     EXPECT_EQ(tc.mode, PeriodMode);
     EXPECT_GT(tc.periodSeconds, 0);
@@ -478,10 +459,10 @@ TEST(SearchInterrupt, SoftLimitOnlyWhileTheRootIsSettled) {
     rootState = 0;
     CheckClock(tc);
     EXPECT_EQ(abortSearch, 1);
-    rootState = 1;
+    rootState = RootUnsettled;
     CheckClock(tc);
     EXPECT_EQ(abortSearch, 0);
-    rootState = 3;
+    rootState = RootFailedLow | RootUnsettled;
     tc.hardLimit = 60000;
     CheckClock(tc);
     EXPECT_EQ(abortSearch, 1);
