@@ -23,7 +23,8 @@ constexpr int DeltaSlack = 200;   // a capture may fall this much short of alpha
 
 // The static score stands pat: at beta it ends the node, below it it is a floor for alpha. A
 // capture is tried only when it could bring the score within the slack of alpha: the gain it
-// needs for that.
+// needs for that. Both nodes below open with these three steps written out: one function that
+// returned the cutoff and the gain together cost the bench 0.4 % more instructions.
 bool StandPatCutsOff(int standPat, int alpha, int beta) { return standPat > alpha && standPat >= beta; }
 int GainNeeded(int alpha, int standPat) { return alpha - standPat - DeltaSlack > 0 ? alpha - standPat - DeltaSlack : 0; }
 
