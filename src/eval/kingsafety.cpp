@@ -163,7 +163,7 @@ int KingSafetyOf(const PawnInfo& info, const KingRegion& region, Bitboard ownRea
         if (region.ahead & SquareBit[z]) {
             if (!(MenOf(Side) & SquareBit[z])) danger += 1;
             if (!(hidden & QueenRays[z])) continue;
-            for (Bitboard e = AttackersOf(z) & MenOf(them); e;) behind |= SliderBehind(PopLowest(e), z);
+            for (Bitboard e = AttackersOfSide<them>(z); e;) behind |= SliderBehind(PopLowest(e), z);
         }
     }
     int count = enemy.count, flags = enemy.flags;

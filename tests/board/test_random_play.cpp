@@ -136,6 +136,18 @@ void ExpectMakeUnmakeExact(const std::vector<Move>& moves, int ply) {
     }
 }
 
+// The attackers of every square, of both colours and of each side alone, are one set: the men
+// that attack the square.
+void ExpectAttackerSetsAgree() {
+    for (Square s = 0; s < 64; s++) {
+        const Bitboard all = AttackersOf(s), white = AttackersOfSide<White>(s), black = AttackersOfSide<Black>(s);
+        ASSERT_EQ(white, all & pos.pieceBB[White]) << s;
+        ASSERT_EQ(black, all & pos.pieceBB[Black]) << s;
+        ASSERT_EQ(white != 0, IsSquareAttacked(s, White) != 0) << s;
+        ASSERT_EQ(black != 0, IsSquareAttacked(s, Black) != 0) << s;
+    }
+}
+
 const char* const Starts[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
@@ -155,6 +167,7 @@ TEST_F(BoardTest, RandomPlayAgreesWithBruteForce) {
             for (int ply = 0; ply < PerPlyEntries - 2; ply++) {
                 ASSERT_TRUE(PositionIsConsistent(ply));
                 ExpectPinsMatchBruteForce();
+                ExpectAttackerSetsAgree();
                 ExpectGeneratorsMatch(ply);
                 const std::vector<Move> moves = LegalMoveList(ply);
                 ExpectMakeUnmakeExact(moves, ply);
