@@ -85,8 +85,8 @@ constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 constexpr int Infinity = 32767;
 constexpr int MateScore = 30999;     // mate delivered by the move at ply p scores MateScore - p
 constexpr int MateBound = 30000;     // |score| above this is a mate score
-// The score, for the side that moves at ply, of mating with that move, and of being mated by the
-// opponent's move from ply on (search/thinking.h reads scores back as moves to mate).
+// The score of a mate given by the move made at ply: for the side that gives it, and for the side
+// it mates (search/thinking.h reads scores back as moves to mate).
 constexpr int MateIn(int ply) { return MateScore - ply; }
 constexpr int MatedIn(int ply) { return ply - MateScore; }
 constexpr int DrawScore = 0;
