@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "blanks.h"
 #include "game.h"
 #include "tables.h"
 
@@ -19,7 +20,6 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 int PieceOf(char c) {
     static constexpr int types[] = {Pawn, King, Knight, Bishop, Rook, Queen};
@@ -261,9 +261,9 @@ char* PutPawnCapture(Move m, char* out) {
 }  // namespace
 
 int32_t ParseMove(const char* text, const MoveEntry* begin, const MoveEntry* end) {
-    while (IsBlank(*text)) ++text;
+    while (IsNotationBlank(*text)) ++text;
     int length = 0;
-    while (text[length] && !IsBlank(text[length])) ++length;
+    while (text[length] && !IsNotationBlank(text[length])) ++length;
     if (!length) return NotRecognised;
 
     int32_t castling = Castling(text, length, begin, end);

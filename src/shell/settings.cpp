@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/blanks.h"
 #include "board/types.h"
 #include "book/book.h"
 #include "search/options.h"
@@ -27,11 +28,9 @@ constexpr int MaxKeywordLength = 11;
 constexpr int SettingsLineSize = 128;      // 127 characters and the terminator
 constexpr int MaxQuiescenceCheckDepth = 64, MaxNullMoveDepth = 64, MaxTimeSafety = 60;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 void SkipBlanks(char* text) {
     size_t skip = 0;
-    while (IsBlank(text[skip])) skip++;
+    while (IsSettingsBlank(text[skip])) skip++;
     if (skip) std::memmove(text, text + skip, std::strlen(text + skip) + 1);
 }
 
@@ -41,7 +40,7 @@ size_t MatchWords(const char* text, const char* keyword) {
     size_t t = 0, k = 0;
     while (true) {
         size_t length = 0;
-        while (text[t + length] && !IsBlank(text[t + length])) length++;
+        while (text[t + length] && !IsSettingsBlank(text[t + length])) length++;
         if (length > MaxKeywordLength) return 0;
         size_t keyLength = 0;
         while (keyword[k + keyLength] && keyword[k + keyLength] != ' ') keyLength++;
@@ -52,7 +51,7 @@ size_t MatchWords(const char* text, const char* keyword) {
         k += keyLength;
         if (!keyword[k]) return t;
         k++;   // the keyword's blank
-        while (IsBlank(text[t])) t++;
+        while (IsSettingsBlank(text[t])) t++;
     }
 }
 
@@ -95,7 +94,7 @@ int MatchKeyword(char* text, const char* const* table) {
     SkipBlanks(text);
     if (!text[0]) return -1;
     size_t wordLength = 0;
-    while (text[wordLength] && !IsBlank(text[wordLength])) wordLength++;
+    while (text[wordLength] && !IsSettingsBlank(text[wordLength])) wordLength++;
     if (wordLength > MaxKeywordLength) return -1;
     for (int index = 0; table[index][0]; index++) {
         size_t matched = MatchWords(text, table[index]);
@@ -108,7 +107,7 @@ int MatchKeyword(char* text, const char* const* table) {
 }
 
 int ParseNumber(const char* text) {
-    while (IsBlank(*text)) text++;
+    while (IsSettingsBlank(*text)) text++;
     bool negative = *text == '-';
     if (negative) text++;
     // Accumulate the magnitude in 64 bits, stopping at the first value no int can hold.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "board/blanks.h"
 #include "board/position.h"
 #include "search/interrupt.h"
 #include "shell/output.h"
@@ -32,7 +33,7 @@ int32_t Since(int32_t stamp, int32_t now) { return int32_t(uint32_t(now) - uint3
 // One whole number as scanf's "%d" reads it: blanks, an optional sign, digits. Values beyond
 // the 32-bit range saturate instead of wrapping. False when no number is there.
 const char* SkipSpace(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+    while (IsSettingsBlank(*p)) ++p;
     return p;
 }
 

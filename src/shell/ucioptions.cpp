@@ -18,6 +18,7 @@
 #include "shell/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "shell/ucitokens.h"
 
 namespace {
 
@@ -39,14 +40,12 @@ const char* StyleName() {
     return StyleWeight == AggressiveStyle ? "Aggressive" : StyleWeight == ConservativeStyle ? "Conservative" : "Normal";
 }
 
-// A whole number between low and high, written as digits with an optional minus and nothing else.
+// A whole number between low and high, written as UCI writes numbers.
 bool ReadSpin(const char* text, int low, int high, int& value) {
-    const char* p = text + (*text == '-');
-    if (!*p) return false;
-    for (const char* q = p; *q; ++q)
-        if (*q < '0' || *q > '9') return false;
-    value = ParseNumber(text);
-    return value >= low && value <= high;
+    int64_t number = 0;
+    if (!ReadUciNumber(text, number) || number < low || number > high) return false;
+    value = int(number);
+    return true;
 }
 
 // Sets one option from its value text; false when the value is not one the option takes.
@@ -87,26 +86,18 @@ bool Apply(int option, const char* value) {
 }
 
 // Copies the words of text up to the word "value" (or the end) into name, one blank between
-// them; returns the text after "value" without its leading blanks, or the end of the text.
+// them; returns the text after "value", or the end of the text.
 const char* SplitNameAndValue(const char* text, char* name, size_t size) {
     size_t length = 0;
     name[0] = '\0';
     for (;;) {
-        while (*text == ' ' || *text == '\t') ++text;
-        const char* end = text;
-        while (*end && *end != ' ' && *end != '\t') ++end;
-        const size_t word = size_t(end - text);
-        if (word == 0) return text;
-        if (word == 5 && std::strncmp(text, "value", 5) == 0) {
-            while (*end == ' ' || *end == '\t') ++end;
-            return end;
-        }
-        if (length + word + 2 < size) {
+        const std::string_view word = NextUciWord(text);
+        if (word.empty() || word == "value") return text;
+        if (length + word.size() + 2 < size) {
             if (length) name[length++] = ' ';
-            std::memcpy(name + length, text, word);
-            name[length += word] = '\0';
+            word.copy(name + length, word.size());
+            name[length += word.size()] = '\0';
         }
-        text = end;
     }
 }
 
@@ -123,19 +114,16 @@ void WriteUciOptions() {
 }
 
 void SetUciOption(const char* arguments) {
-    while (*arguments == ' ' || *arguments == '\t') ++arguments;
-    if (std::strncmp(arguments, "name", 4) != 0 || (arguments[4] != ' ' && arguments[4] != '\t')) {
+    // "name" is a word of its own, with something after it.
+    if (NextUciWord(arguments) != "name" || !*arguments) {
         PrintMessage("info string setoption needs: name N [value V]");
         return;
     }
     char name[64];
-    const char* value = SplitNameAndValue(arguments + 4, name, sizeof name);
-    // A value may end in blanks that mean nothing.
+    // The value is the rest of the line; blanks at its ends mean nothing.
+    const std::string_view value = TrimUciBlanks(SplitNameAndValue(arguments, name, sizeof name));
     char valueText[64];
-    size_t length = std::strlen(value);
-    while (length && (value[length - 1] == ' ' || value[length - 1] == '\t')) --length;
-    if (length >= sizeof valueText) length = sizeof valueText - 1;
-    std::memcpy(valueText, value, length);
+    const size_t length = value.copy(valueText, sizeof valueText - 1);
     valueText[length] = '\0';
     for (int option = 0; option < OptionCount; ++option) {
         if (!SameIgnoringCase(name, OptionNames[option])) continue;
