@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
             SetFixedDepth(TimeControl, p.depth + offset);
             const int32_t start = NowMs();
             const Move m = Think();
-            const int32_t took = NowMs() - start;
+            const int32_t took = MsBetween(start, NowMs());
             if (run == 0)
-                std::printf("depth %2d  nodes %9d  ms %6d  nps %8.0f  move %s  score %d\n", p.depth + offset,
-                            nodeCount, took, took ? nodeCount * 1000.0 / took : 0.0, MoveToCoordinate(m), searchScore);
+                std::printf("depth %2d  nodes %9lld  ms %6d  nps %8.0f  move %s  score %d\n", p.depth + offset,
+                            (long long)nodeCount, took, took ? double(nodeCount) * 1000.0 / took : 0.0, MoveToCoordinate(m), searchScore);
             nodes += nodeCount;
             ms += took;
         }

@@ -12,7 +12,7 @@ uint32_t historyTable[2][HistorySlots];
 uint32_t maxHistory;
 
 int searchScore = 0;
-int nodeCount = 0;
+int64_t nodeCount = 0;
 int iterationDepth = 0;
 int selectiveDepth = 0;
 

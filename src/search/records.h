@@ -38,7 +38,7 @@ extern uint32_t maxHistory;
 constexpr int HistoryIndex(Move m) { return m & (HistorySlots - 1); }
 
 extern int searchScore;      // score of the last search's best move, engine's point of view
-extern int nodeCount;        // nodes of the last search
+extern int64_t nodeCount;    // nodes of the last search: 64 bits, an analysis passes 2^31 in minutes
 extern int iterationDepth;   // nominal depth of the last iteration started
 extern int selectiveDepth;   // deepest ply the last search entered
 

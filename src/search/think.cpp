@@ -4,6 +4,9 @@
 // tables are aged, or cleared when the game repeats or nears the fifty-move limit.
 #include "think.h"
 
+#include <algorithm>
+#include <cinttypes>
+
 #include "board/attacks.h"
 #include "board/game.h"
 #include "board/makemove.h"
@@ -83,7 +86,7 @@ void PreScore() {
 
 // Searches one root move, with a full-window re-search when a later move beats alpha. False
 // when the move mates (nothing searched). A re-search restarts the move's node count.
-bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int& nodesBefore, int& score) {
+bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int64_t& nodesBefore, int& score) {
     MakeRootMove(move);
     if (DrawnAfterMove(0) || (move & DrawnFlag)) {
         score = DrawScore;
@@ -119,7 +122,8 @@ void SearchRoot(int depth) {
         for (int i = 0; i < rootMoveCount;) {
             const Move move = list[i].move;
             rootMoveIndex = i;
-            int nodesBefore = nodeCount, score;
+            int64_t nodesBefore = nodeCount;
+            int score;
             if (!SearchRootMove(move, depth, alpha, window, first, nodesBefore, score)) {
                 MoveToFront(list, list + i);
                 searchScore = MateScore;
@@ -130,7 +134,9 @@ void SearchRoot(int depth) {
                 searchScore = alpha;
                 return;
             }
-            list[i].score = nodeCount - nodesBefore;
+            // The score field orders the moves by their node counts; an analysis of many minutes can
+            // give one move more than it holds.
+            list[i].score = int32_t(std::min<int64_t>(nodeCount - nodesBefore, INT32_MAX));
             if (score <= alpha) {
                 if (first) {
                     rootState = RootFailedLow | RootUnsettled;
@@ -218,27 +224,29 @@ bool GoOn(int changed, int best0, int& mates) {
     return pct <= 200;
 }
 
-void Iterate(int best0) {
+// The iterations; returns the depth of the last one searched, in full or in part.
+int Iterate(int best0) {
     MoveEntry* list = RootList();
     int mates = 0;
     for (;;) {
         ++iterationDepth;
-        if (iterationDepth > MaxIterationDepth) return;
+        if (iterationDepth > MaxIterationDepth) return iterationDepth - 1;
         if (!TimeControl.infinite && (iterationDepth > TimeControl.depthLimit ||
                                       (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth)))
-            return;
+            return iterationDepth - 1;
         pvLength[0] = 0;
         const Move first = list[0].move;
         SearchRoot(OnePly * iterationDepth);
-        if (abortSearch) return;
+        if (abortSearch) return iterationDepth;
         const int changed = list[0].move != first;
         if (changed) easyMove = 0;
         rootState &= rootState - 1;   // the lowest flag goes: a fail low is kept one iteration more
         SortByScore(list + 1 + changed, list + rootMoveCount);
         WritePVToTable();
-        if (!GoOn(changed, best0, mates)) return;
+        if (!GoOn(changed, best0, mates)) return iterationDepth;
     }
 }
+
 
 }  // namespace
 
@@ -265,6 +273,7 @@ Move Think() {
     rootMoveIndex = 0;
     selectiveDepth = 0;
     pvLength[0] = 0;   // a search without iterations leaves no variation behind
+    StartSearchReport();
 
     PreScore();
     MoveEntry* list = RootList();
@@ -274,18 +283,20 @@ Move Think() {
 
     // A single legal move is played at once in a game, but an infinite search (analysis) is
     // there to show the line that follows it.
+    int depth = iterationDepth;
     if (best0 < MateBound && best0 > -MateBound && (rootMoveCount > 1 || TimeControl.infinite)) {
         easyMove = rootMoveCount > 1 && best0 - list[1].score > EasyMoveGap;
         rootAlpha = -Infinity;
         rootBeta = Infinity;
         rootState = 0;
         pollCounter = 0;
-        Iterate(best0);
+        depth = Iterate(best0);
     }
 
     const Move best = list[0].move;
+    ReportUnshownSearch(depth, searchScore, best);
     if (LogFile)
-        LogLine(LogFile, "\n[think] et=%d  nodes=%d  move=%s  score=%d", Elapsed(TimeControl) / 10,
+        LogLine(LogFile, "\n[think] et=%d  nodes=%" PRId64 "  move=%s  score=%d", Elapsed(TimeControl) / 10,
                 nodeCount, MoveToLongText(best), searchScore);
     return best;
 }

@@ -1,8 +1,11 @@
 // The thinking lines: the xboard line with mates on the interface's scale, the console's aligned
 // columns with long variations wrapped, and UCI's "info" lines, written at the end of an iteration
-// and whenever the best move changes. Mate scores are shown as moves to mate.
+// and whenever the best move changes. Mate scores are shown as moves to mate. A search that ends
+// before it has printed anything (a mate seen while the root moves are scored, a single move, a
+// depth limit below the first line shown) gets one line for an interface that reads them.
 #include "thinking.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -22,24 +25,47 @@ constexpr const char* ContinuationIndent = "                      ";   // 22 bla
 // The best move and depth of the last UCI line, so that a line is written when the move changes.
 Move reportedMove = 0;
 int reportedDepth = 0;
+bool searchShown = false;   // the running search has printed a line
 
 // "info depth D seldepth S score cp X|mate N [lowerbound|upperbound] nodes N nps N time MS pv
 // ..." for row 0 of the variation; the score is the side to move's, mates in moves.
-void PrintUciInfo(int score, int mark) {
+void PrintUciInfo(int depth, int score, int mark) {
     if (pvLength[0] < 1) return;
     const int n = MateDistance(score);
     const int32_t elapsed = Elapsed(TimeControl), ms = elapsed > 0 ? elapsed : 0;
-    const unsigned long long nps = (unsigned long long)(nodeCount) * 1000 / unsigned(ms > 0 ? ms : 1);
+    const uint64_t nps = uint64_t(nodeCount) * 1000 / uint64_t(ms > 0 ? ms : 1);
     char line[96 + 6 * PlyStackEntries];
-    int length = std::snprintf(line, sizeof line, "info depth %d seldepth %d score %s %d%s nodes %d nps %llu time %d pv",
-                               iterationDepth, selectiveDepth > iterationDepth ? selectiveDepth : iterationDepth,
-                               n ? "mate" : "cp", n ? n : score,
+    int length = std::snprintf(line, sizeof line,
+                               "info depth %d seldepth %d score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d pv",
+                               depth, selectiveDepth > depth ? selectiveDepth : depth, n ? "mate" : "cp", n ? n : score,
                                mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodeCount, nps, ms);
     for (int i = 0; i < pvLength[0] && length < int(sizeof line) - 8; ++i)
         length += std::snprintf(line + length, sizeof line - size_t(length), " %s", MoveToCoordinate(pvTable[0][i]));
     PrintMessage("%s", line);
     reportedMove = pvTable[0][0];
-    reportedDepth = iterationDepth;
+    reportedDepth = depth;
+    searchShown = true;
+}
+
+// The xboard thinking line: depth, score (mates on the interface's scale), centiseconds, nodes
+// and the variation in SAN, the first move marked by the fail.
+void PrintXboardLine(int depth, int score, int mark) {
+    const int n = MateDistance(score);
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%s", MoveToSan(pvTable[0][0], 1), mark < 0 ? "?" : mark > 0 ? "!" : "");
+    const int reported = n != 0 && score > 0 ? score + XboardMateOffset
+                         : n != 0 && score < 0 ? score - XboardMateOffset
+                                               : score;
+    const long centis = long(Elapsed(TimeControl) / 10);
+    const long long nodes = (long long)nodeCount;
+    if (MateDistance(searchScore) >= 2)
+        std::printf("%d %d %ld %lld %s %s", depth, reported, centis, nodes, text, MateFoundText);
+    else
+        std::printf("%d %d %ld %lld %s", depth, reported, centis, nodes, text);
+    for (int i = 1; i < pvLength[0]; ++i) std::printf(" %s", MoveToSan(pvTable[0][i], 0));
+    std::printf("\n");
+    std::fflush(stdout);
+    searchShown = true;
 }
 
 }  // namespace
@@ -53,46 +79,36 @@ int MateDistance(int score) {
 
 // Counts just below ten million whose thousands round to 10000 are shown in millions, so that
 // the field keeps its five columns.
-const char* FormatCount(unsigned n) {
-    static char text[16];
-    const unsigned thousands = (n + 500) / 1000;
-    if (n < 100000) std::snprintf(text, sizeof text, "%5u", n);
-    else if (n < 10000000 && thousands < 10000) std::snprintf(text, sizeof text, "%4uk", thousands);
-    else std::snprintf(text, sizeof text, "%4um", (n + 500000) / 1000000);
+const char* FormatCount(uint64_t n) {
+    static char text[24];
+    const uint64_t thousands = (n + 500) / 1000;
+    if (n < 100000) std::snprintf(text, sizeof text, "%5" PRIu64, n);
+    else if (n < 10000000 && thousands < 10000) std::snprintf(text, sizeof text, "%4" PRIu64 "k", thousands);
+    else std::snprintf(text, sizeof text, "%4" PRIu64 "m", (n + 500000) / 1000000);
     return text;
 }
 
 void PrintPassEnd(int score, int mark) {
-    if (UciMode) PrintUciInfo(score, mark);
+    if (UciMode) PrintUciInfo(iterationDepth, score, mark);
     else PrintThinking(score, mark);
 }
 
 void PrintThinking(int score, int mark) {
     if (UciMode) {
         // A new search starts again at the shallow depths.
-        if (mark > 0 || pvTable[0][0] != reportedMove || iterationDepth < reportedDepth) PrintUciInfo(score, mark);
+        if (mark > 0 || pvTable[0][0] != reportedMove || iterationDepth < reportedDepth)
+            PrintUciInfo(iterationDepth, score, mark);
         return;
     }
     const int n = MateDistance(score);
     if (PostMode == PostOff || iterationDepth < FirstPostedIteration) return;
+    if (XboardMode) {
+        PrintXboardLine(iterationDepth, score, mark);
+        return;
+    }
     char text[16];
     std::snprintf(text, sizeof text, "%s%s", MoveToSan(pvTable[0][0], 1),
                   mark < 0 ? "?" : mark > 0 ? "!" : "");
-    if (XboardMode) {
-        const int reported = n != 0 && score > 0 ? score + XboardMateOffset
-                             : n != 0 && score < 0 ? score - XboardMateOffset
-                                                   : score;
-        const long centis = long(Elapsed(TimeControl) / 10), nodes = long(nodeCount);
-        if (MateDistance(searchScore) >= 2)
-            std::printf("%d %d %ld %ld %s %s", iterationDepth, reported, centis, nodes, text,
-                        MateFoundText);
-        else
-            std::printf("%d %d %ld %ld %s", iterationDepth, reported, centis, nodes, text);
-        for (int i = 1; i < pvLength[0]; ++i) std::printf(" %s", MoveToSan(pvTable[0][i], 0));
-        std::printf("\n");
-        std::fflush(stdout);
-        return;
-    }
     if (std::strlen(text) < 6) std::strncat(text, "      ", 6 - std::strlen(text));
     PrintMessage("%2d", iterationDepth);
     if (n != 0) {
@@ -102,9 +118,27 @@ void PrintThinking(int score, int mark) {
     } else {
         PrintPlain(" %6d", score);
     }
-    PrintPlain(" %s %s", FormatCount(unsigned(nodeCount)), text);
+    PrintPlain(" %s %s", FormatCount(uint64_t(nodeCount)), text);
     for (int i = 1; i < pvLength[0]; ++i) {
         PrintPlain(" %s", MoveToShortText(pvTable[0][i]));
         if (i % MovesPerConsoleLine == 0 && i + 1 < pvLength[0]) PrintMessage("%s", ContinuationIndent);
     }
+}
+
+void StartSearchReport() { searchShown = false; }
+
+// UCI interfaces always read the lines; under xboard an analysis shows them, and a game does
+// once the interface has asked for thinking output with "post" (without it the game's output
+// stays as it always was). The console keeps its own output.
+void ReportUnshownSearch(int depth, int score, Move best) {
+    const bool shown = UciMode || (XboardMode && PostMode != PostOff && (TimeControl.infinite || PostRequested));
+    if (searchShown || !shown) return;
+    // The variation is the move alone when the last one is not about it (no iteration ran, or
+    // the last was cut short before it found its move).
+    if (pvLength[0] < 1 || pvTable[0][0] != best) {
+        pvTable[0][0] = best;
+        pvLength[0] = 1;
+    }
+    if (UciMode) PrintUciInfo(depth, score, 0);
+    else PrintXboardLine(depth, score, 0);
 }

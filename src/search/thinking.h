@@ -1,6 +1,9 @@
 // The thinking lines printed while the engine searches: the xboard and console lines, and the
 // "info" lines of UCI mode.
 #pragma once
+#include <cstdint>
+
+#include "board/types.h"
 
 // One line for the best move so far: mark 1 after a fail high ("!"), -1 after a fail low ("?").
 // In UCI mode a line only when the best move changed or after a fail high.
@@ -9,8 +12,15 @@ void PrintThinking(int score, int mark);
 // PrintThinking in xboard and console mode; in UCI mode the line of a completed iteration.
 void PrintPassEnd(int score, int mark);
 
+// At the start of every search: nothing of it has been printed yet.
+void StartSearchReport();
+// At its end: when the search printed no line (it ended before the first iteration shown), one
+// line of the given depth, score and best move, in UCI mode and for an xboard interface that
+// reads thinking output.
+void ReportUnshownSearch(int depth, int score, Move best);
+
 // A node count in 5 columns: in full below 100000, then in thousands ("k"), then millions ("m").
-const char* FormatCount(unsigned n);
+const char* FormatCount(uint64_t n);
 
 // Moves to mate of a score: positive when the side to move mates, negative when it is mated,
 // 0 for no mate. The console, the xboard lines and the mate note all read mates through it.

@@ -35,10 +35,8 @@ void RunBenchmark() {
         SetFixedDepth(TimeControl, entry.depth);
         const int32_t start = NowMs();
         Think();
-        const int32_t end = NowMs();
+        milliseconds += MsBetween(start, NowMs());
         nodeTotal += static_cast<uint32_t>(nodeCount);
-        // The stamps are 32-bit and may wrap; their difference does not.
-        milliseconds += static_cast<int32_t>(static_cast<uint32_t>(end) - static_cast<uint32_t>(start));
     }
 
     const double seconds = milliseconds / 1000.0;

@@ -5,6 +5,7 @@
 // out and searches on.
 #include "commands.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,16 @@ void ShowPrompt() {
     else PrintMessage("%d ", pos.moveNumber);
 }
 
-void NewGame() { SetupFromFEN(InitialFen); }
+// The state of an xboard analysis that outlives one search (see Analyse).
+bool lineStoppedAnalysis = false;
+bool analysisRanOut = false;   // the last analysis search ended by itself, in this position
+int32_t ranOutMs = 0;          // how long that search took
+
+// A position set up afresh is analysed afresh, even when it is the same.
+void NewGame() {
+    SetupFromFEN(InitialFen);
+    analysisRanOut = false;
+}
 
 // Announces the end of a game and starts the next one; the mode, the clocks and the settings
 // carry over.
@@ -97,14 +107,14 @@ Move Search(int& seconds) {
     int32_t start = NowMs();
     if (!XboardMode) ShowMessage(MsgThinking);
     Move m = SearchChoice();
-    seconds = RoundedSeconds(NowMs() - start);
+    seconds = RoundedSeconds(MsBetween(start, NowMs()));
     if (!XboardMode && PostMode == PostOff) std::printf("%d %s", seconds, Message(MsgSeconds));
     return m;
 }
 
 void AnnounceMove(Move m, int score, int seconds) {
     if (AnalyzeMode && MateDistance(score) > 0)
-        std::printf("%d %d %ld %ld %s", iterationDepth, score, long(seconds), long(nodeCount), MateFoundText);
+        std::printf("%d %d %ld %lld %s", iterationDepth, score, long(seconds), (long long)nodeCount, MateFoundText);
     if (XboardMode && !AnalyzeMode) PrintMessage("move %s", MoveToCoordinate(m));
     else if (pos.sideToMove == White) PrintMessage("%d %s", pos.moveNumber, MoveToSan(m, 1));
     else PrintMessage("%d . . . %s", pos.moveNumber, MoveToSan(m, 1));
@@ -197,15 +207,20 @@ Next Undo(bool twoPlies) {
 // A search that ran out of things to do (the ply limit, a mate seen through, nothing to move)
 // is not repeated for the same position: the engine just waits.
 
-bool lineStoppedAnalysis = false;
-bool analysisRanOut = false;
-uint64_t ranOutKey = 0;
-int ranOutPly = 0;
-
 // The status line of the running analysis, the answer to ".".
 void ShowSearchStatus() {
-    PrintMessage("stat01: %d %d %d %d %d", Elapsed(TimeControl) / 10, nodeCount, iterationDepth,
+    PrintMessage("stat01: %d %" PRId64 " %d %d %d", Elapsed(TimeControl) / 10, nodeCount, iterationDepth,
                  rootMoveCount - rootMoveIndex - 1, rootMoveCount);
+}
+
+// The answer to "." while the analysis waits: the figures of the search that ran out in this
+// position, with no moves left to search; nothing searched at all when the game on the board
+// is over.
+void ShowFinishedStatus() {
+    if (analysisRanOut)
+        PrintMessage("stat01: %d %" PRId64 " %d %d %d", ranOutMs / 10, nodeCount, iterationDepth, 0, rootMoveCount);
+    else
+        PrintMessage("stat01: %d %d %d %d %d", 0, 0, 0, 0, rootMoveCount);
 }
 
 // The watcher of an analysis: "." is answered at once and the search goes on; any other line
@@ -230,8 +245,7 @@ void StartAnalysis() {
 }
 
 void Analyse() {
-    if (rootMoveCount == 0) return;   // the game on the board is over
-    if (analysisRanOut && ranOutKey == pos.hashKey && ranOutPly == gamePly) return;
+    if (rootMoveCount == 0 || analysisRanOut) return;   // the game on the board is over, or searched out
     lineStoppedAnalysis = false;
     TimeControl.infinite = 1;
     WatchInput(AnalysisHearsLine);
@@ -239,11 +253,11 @@ void Analyse() {
     WatchInput(nullptr);
     TimeControl.infinite = 0;
     analysisRanOut = !lineStoppedAnalysis;
-    ranOutKey = pos.hashKey;
-    ranOutPly = gamePly;
+    ranOutMs = Elapsed(TimeControl);
 }
 
 Next SetBoard(const char* fen) {
+    analysisRanOut = false;
     if (!SetupFromFEN(fen)) {
         PrintMessage("Error (%s): setboard", fenErrorText);
         if (!XboardMode) WaitForEnter();
@@ -277,8 +291,14 @@ Next RunCommand(int command, char* arg) {
         AnalyzeMode = 0;   // in xboard mode, "go" ends an analysis and plays as usual
         ForceMode = 0;
         return EngineTurn();
-    case CmdPost: PostMode = PostOn; return Next::Prompt;
-    case CmdNopost: PostMode = PostOff; return Next::Prompt;
+    case CmdPost:
+        PostMode = PostOn;
+        PostRequested = 1;
+        return Next::Prompt;
+    case CmdNopost:
+        PostMode = PostOff;
+        PostRequested = 0;
+        return Next::Prompt;
     case CmdSec: SetSecondsPerMove(TimeControl, ParseNumber(arg)); return Next::Prompt;
     case CmdTake: return TakeBackTwoPlies();
     case CmdLevel: SetLevel(TimeControl, arg); return Next::Prompt;
@@ -309,6 +329,9 @@ Next RunCommand(int command, char* arg) {
         WaitForEnter();
         SetSecondsPerMove(TimeControl, DefaultSecondsPerMove);   // the bench's fixed depths are gone
         return Next::Full;
+    case CmdDot:
+        if (XboardMode && AnalyzeMode) ShowFinishedStatus();   // a running analysis answers it itself
+        return Next::Prompt;
     case CmdUndo: return Undo(false);
     case CmdRemove: return Undo(true);
     default: return Next::Prompt;   // accepted, rejected or ignored
@@ -336,7 +359,11 @@ void CommandLoop() {
         }
         if (XboardMode && AnalyzeMode) Analyse();
         std::strcpy(work, ReadLine());
+        const uint64_t key = pos.hashKey;
+        const int ply = gamePly;
         const int command = TakeCommand(work);
         next = command < 0 ? MoveInput(work) : RunCommand(command, work);
+        // A move or a take-back gives the analysis a new position to search.
+        if (pos.hashKey != key || gamePly != ply) analysisRanOut = false;
     }
 }

@@ -8,6 +8,7 @@
 int XboardMode = 0;
 int UciMode = 0;
 int PostMode = 0;
+int PostRequested = 0;
 FILE* LogFile = nullptr;
 
 namespace {

@@ -7,6 +7,7 @@
 extern int XboardMode;   // 1 after the first line was "xboard": newline after each message
 extern int UciMode;      // 1 after the first line was "uci": newline after each message, UCI lines
 extern int PostMode;     // PostOff or PostOn
+extern int PostRequested;   // 1 after "post", 0 after "nopost": the interface asked for thinking output
 extern FILE* LogFile;    // the optional log, or nullptr
 
 constexpr int PostOff = 0, PostOn = 3;   // thinking output off, on

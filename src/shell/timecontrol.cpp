@@ -28,7 +28,6 @@ constexpr int32_t MaxMinutes = MaxSeconds / 60;
 
 int32_t Clamp(int64_t v, int64_t low, int64_t high) { return int32_t(std::clamp(v, low, high)); }
 int32_t ClampMs(int64_t ms) { return Clamp(ms, -int64_t(MaxClockMs), MaxClockMs); }
-int32_t Since(int32_t stamp, int32_t now) { return int32_t(uint32_t(now) - uint32_t(stamp)); }
 
 // One whole number as scanf's "%d" reads it: blanks, an optional sign, digits. Values beyond
 // the 32-bit range saturate instead of wrapping. False when no number is there.
@@ -92,7 +91,7 @@ void SetClock(TimeControlRecord& tc, const char* text, bool engine) {
     int32_t& time = engine ? tc.engineTime : tc.opponentTime;
     int32_t& stamp = engine ? tc.engineStamp : tc.opponentStamp;
     int running = engine ? EngineClockRunning : OpponentClockRunning;
-    int32_t estimate = tc.runningClock == running ? ClampMs(int64_t(time) - Since(stamp, now)) : time;
+    int32_t estimate = tc.runningClock == running ? ClampMs(int64_t(time) - MsBetween(stamp, now)) : time;
     if (LogFile) LogLine(LogFile, engine ? "[time] gui=%d  est=%d" : "[otim] gui=%d  est=%d", v / 10, estimate / 10);
     time = v;
     stamp = now;
@@ -108,7 +107,7 @@ void ClockEvent(TimeControlRecord& tc, int event, int startClock) {
     int32_t& time = chargeOpponent ? tc.opponentTime : tc.engineTime;
     int32_t stamp = chargeOpponent ? tc.opponentStamp : tc.engineStamp;
     if (tc.runningClock != NoClockRunning)
-        time = ClampMs(int64_t(time) - Since(stamp, now) + tc.incrementMs);
+        time = ClampMs(int64_t(time) - MsBetween(stamp, now) + tc.incrementMs);
     else
         FirstClockEvent = event;
     tc.opponentStamp = tc.engineStamp = now;
@@ -155,7 +154,9 @@ int32_t NowMs() {
     return int32_t(uint32_t(uint64_t(tv.tv_sec) * 1000 + uint64_t(tv.tv_usec) / 1000));
 }
 
-int32_t Elapsed(const TimeControlRecord& tc) { return Since(tc.searchStart, NowMs()); }
+int32_t MsBetween(int32_t from, int32_t to) { return int32_t(uint32_t(to) - uint32_t(from)); }
+
+int32_t Elapsed(const TimeControlRecord& tc) { return MsBetween(tc.searchStart, NowMs()); }
 
 void SetLevel(TimeControlRecord& tc, const char* text) {
     // A field the text does not supply keeps its old value.
@@ -239,7 +240,7 @@ void AllotTime(TimeControlRecord& tc) {
     tc.searchStart = now;
     abortSearch = 0;
     if (tc.runningClock == EngineClockRunning) {
-        tc.engineTime = ClampMs(int64_t(tc.engineTime) - Since(tc.engineStamp, now));
+        tc.engineTime = ClampMs(int64_t(tc.engineTime) - MsBetween(tc.engineStamp, now));
         tc.engineStamp = now;
     }
     if (tc.infinite) return;   // the limits are not read

@@ -15,7 +15,7 @@ struct TimeControlRecord {
     int32_t searchStart, softLimit, hardLimit;
     int32_t infinite;         // 1: no time or depth limit but the ply limit; only input stops the search
     int32_t moveTimeMs;       // exact time per move in mode 3
-    int32_t nodeLimit;        // when above 0, the clock test also stops the search at this many nodes
+    int64_t nodeLimit;        // when above 0, the clock test also stops the search at this many nodes
     int32_t incrementMs;      // the increment to the millisecond; incrementSeconds is its whole seconds
     int32_t perMoveMs;        // nominal time per move of modes 4 and 5, ms (see StartClockedGame)
 };
@@ -37,6 +37,9 @@ constexpr int NoClockEvent = 0, TurnBeginsEvent = 1, TurnEndsEvent = 2;
 extern int FirstClockEvent;
 
 int32_t NowMs();
+// The milliseconds from one stamp to a later one. The stamps wrap every 49.7 days, so they are
+// only ever compared through this difference, which does not.
+int32_t MsBetween(int32_t from, int32_t to);
 int32_t Elapsed(const TimeControlRecord& tc);
 // "level MOVES BASE INCREMENT": BASE in minutes or minutes:seconds, INCREMENT in seconds with
 // a fraction read to the millisecond.

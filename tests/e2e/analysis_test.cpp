@@ -160,14 +160,50 @@ TEST(XboardAnalysis, WaitsWhenTheMateIsSeenThrough) {
     }
     ASSERT_NE(std::string::npos, quiet) << "the analysis never ran out";
     ASSERT_TRUE(s.Running());
-    s.Send(".");   // no search runs: nothing to report
+    s.Send(".");   // no search runs: the figures of the one that ran out, nothing left to search
     s.Send("ping 1");
     const size_t pong = s.WaitFor("pong 1\n", quiet, Generous);
     ASSERT_NE(std::string::npos, pong) << After(s, quiet);
-    EXPECT_EQ("pong 1\n", s.Out().substr(quiet));
+    EXPECT_TRUE(std::regex_match(s.Out().substr(quiet), std::regex("stat01: [0-9]+ [0-9]+ [0-9]+ 0 21\npong 1\n")))
+        << After(s, quiet);
     s.Pause(1.0);
     EXPECT_EQ("", After(s, pong));
     EXPECT_EQ(std::string::npos, s.Out().find("move ")) << e2e::Visible(s.Out());
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
+// A mate in one is found while the root moves are scored, before any iteration: the analysis
+// still shows it, with its score on the interface's scale (a mate in one move is 32766), and
+// shows it again when the position comes back after a take-back. "." is answered all along.
+TEST(XboardAnalysis, AMateInOneIsShownEachTimeItsPositionIsAnalysed) {
+    Session s;
+    s.Send("xboard");
+    s.Send("protover 2");
+    s.Send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    s.Send("post");
+    s.Send("analyze");
+    const std::regex line("(^|\n)1 32766 [0-9]+ [0-9]+ Ra8#?\n");
+    ASSERT_NE(std::string::npos, s.WaitFor(" Ra8", 0, Generous)) << After(s, 0);
+    ASSERT_NE(std::string::npos, s.WaitFor("\n", s.Out().find(" Ra8"), Generous)) << After(s, 0);
+    EXPECT_TRUE(std::regex_search(s.Out(), line)) << After(s, 0);
+    size_t from = s.Out().size();
+    s.Send(".");
+    s.Send("ping 1");
+    size_t pong = s.WaitFor("pong 1\n", from, Generous);
+    ASSERT_NE(std::string::npos, pong) << After(s, from);
+    EXPECT_TRUE(std::regex_match(s.Out().substr(from), std::regex("stat01: [0-9]+ [0-9]+ 1 0 17\npong 1\n")))
+        << After(s, from);
+    // The mate played: nothing to search, "." still answered. Then back to the mate in one.
+    from = s.Out().size();
+    s.Send("a1a8");
+    s.Send(".");
+    s.Send("undo");
+    s.Send("ping 2");
+    pong = s.WaitFor("pong 2\n", from, Generous);
+    ASSERT_NE(std::string::npos, pong) << After(s, from);
+    EXPECT_TRUE(std::regex_match(s.Out().substr(from), std::regex("stat01: 0 0 0 0 0\n1 32766 [0-9]+ [0-9]+ Ra8#?\npong 2\n")))
+        << After(s, from);
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }

@@ -495,6 +495,33 @@ TEST(XboardCommands, ExitLeavesForceAndMoves) {
     EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("move [a-h][1-8][a-h][1-8]\n"))) << XboardAnswers(r);
 }
 
+// Under "post" a search too short for the thinking lines (a mate seen while the root moves are
+// scored, a single move, a depth limit below the fourth iteration) still prints one line before
+// its move; without "post" the game's output is as it always was.
+TEST(XboardCommands, PostShowsEverySearch) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* answers;
+    } cases[] = {
+        {"mate in one", {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "post", "go"},
+         "1 32766 [0-9]+ [0-9]+ Ra8#\nmove a1a8\n1-0 \\{Checkmate\\}\n"},
+        {"one move", {"setboard 7k/8/8/8/7p/1q6/7P/K7 w - - 0 1", "post", "st 5", "go"},
+         "1 -?[0-9]+ [0-9]+ [0-9]+ h3\nmove h2h3\n0-1 \\{White resigns\\}\n"},
+        {"depth 3", {"new", "force", "post", "sd 3", "go"}, "3 -?[0-9]+ [0-9]+ [0-9]+ [^ \n]+( [^ \n]+){2}\nmove [a-h][1-8][a-h][1-8]\n"},
+        {"depth 3 without post", {"new", "force", "sd 3", "go"}, "move [a-h][1-8][a-h][1-8]\n"},
+        {"post, then nopost", {"new", "force", "post", "nopost", "sd 3", "go"}, "move [a-h][1-8][a-h][1-8]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("quit");
+        const e2e::Result r = e2e::Run(Xboard(lines));
+        EXPECT_EQ(0, r.status);
+        EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex(c.answers))) << XboardAnswers(r);
+    }
+}
+
 // The xboard analysis never moves: it searches until a line comes, carries it out and searches
 // on, until the end of input ends the program (the live cases are in analysis_test.cpp).
 TEST(XboardCommands, AnalyzeNeverMovesAndGoesOnAfterEachLine) {
@@ -520,6 +547,24 @@ TEST(ConsoleCommands, EngineAnswersAMoveWithTimeAndAlgebraic) {
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\nThinking \\.\\.\\. [0-9]+ sec\n1 \\. \\. \\. [A-Za-z][a-z0-9x=+#-]+\n")))
         << e2e::Visible(r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
+}
+
+// The search's time measured across the wrap of the 32-bit millisecond stamp: with the clock
+// started 300 ms before the stamp passes INT32_MAX, a search of just under a second reports
+// its seconds as any other does (a signed difference there would overflow).
+TEST(ConsoleCommands, SecondsOfASearchAcrossTheWrapOfTheClock) {
+    e2e::Options o;
+    o.program = KOLVA_CLOCKWRAP_BINARY;
+    o.input = Console(1, {"st 1", "e4", "quit"});
+    o.ini = "log 1\n";
+    e2e::Result r = e2e::Run(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nThinking \\.\\.\\. [0-9] sec\n1 \\. \\. \\. [A-Za-z][a-z0-9x=+#-]+\n")))
+        << e2e::Visible(r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("\\[think\\] et=([0-9]+) "))) << r.log;
+    EXPECT_GE(std::stoi(m[1]), 85);   // the hard limit of "st 1" is 850 ms, measured across the wrap
+    EXPECT_LT(std::stoi(m[1]), 6000);
 }
 
 TEST(ConsoleCommands, GoWithWhiteToMoveAnnouncesAWhiteMove) {

@@ -415,18 +415,25 @@ TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
               "info string Style: bad value \"Wild\"\n"
               "info string OwnBook: bad value \"maybe\"\n"
               "info string go: a number is missing after wtime\n"
+              // A single legal move is searched no deeper than its scoring, but reported.
+              "info depth 1 seldepth 2 score cp -1632 nodes 27 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "info string go: not offered: searchmoves\n"
+              "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
+              "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "info string go: not used: mate\n"
+              "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "info string go: not offered: ponder\n"
+              "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "info string go: not used: depth\n"
+              "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "readyok\n",
-              Answers(r))
+              WithoutTiming(Answers(r)))
         << e2e::Visible(r.out);
 }
 

@@ -1,6 +1,7 @@
 // The search driver: fixed-depth signatures, mates, forced and drawing moves, legality over
 // games, the thinking lines and the table freshness.
 #include <cstdio>
+#include <regex>
 #include <cstring>
 #include <sstream>
 
@@ -284,11 +285,44 @@ TEST_F(ThinkTest, LogsEachSearch) {
     EXPECT_NE(std::string::npos, text.find(tail, at)) << text;
 }
 
+// An analysis or an infinite search passes 2^31 nodes in minutes, and 2^32 soon after: every
+// line that shows the count shows it whole.
+TEST_F(ThinkTest, NodeCountsPastThirtyTwoBits) {
+    Setup(InitialFen);
+    MoveEntry* end = GenerateQuiet(GenerateCaptures(moveStack, 0), 0);
+    for (MoveEntry* p = moveStack; p < end; ++p)
+        if (std::string(MoveToCoordinate(p->move)) == "e2e4") pvTable[0][0] = p->move;
+    pvLength[0] = 1;
+    iterationDepth = 7;
+    nodeCount = 6000000000;
+    PostMode = PostOn;
+    TimeControl.searchStart = NowMs();
+    const struct {
+        int xboard, uci;
+        const char* line;
+    } modes[] = {
+        {1, 0, "7 25 [0-9]+ 6000000000 e4\n"},
+        {0, 1, "info depth 7 seldepth [0-9]+ score cp 25 nodes 6000000000 nps [0-9]+ time [0-9]+ pv e2e4\n"},
+        {0, 0, "\n 7     25 6000m e4    "},
+    };
+    for (const auto& m : modes) {
+        XboardMode = m.xboard;
+        UciMode = m.uci;
+        testing::internal::CaptureStdout();
+        PrintPassEnd(25, 0);
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::regex_match(out, std::regex(m.line))) << out;
+    }
+    XboardMode = UciMode = 0;
+}
+
 TEST(FormatCountTest, FiveColumns) {
-    const std::pair<unsigned, const char*> cases[] = {
+    const std::pair<uint64_t, const char*> cases[] = {
         {0, "    0"},         {987, "  987"},        {99999, "99999"},   {100000, " 100k"},
         {100499, " 100k"},    {100500, " 101k"},     {9999499, "9999k"}, {9999500, "  10m"},
         {10000000, "  10m"},  {10499999, "  10m"},   {10500000, "  11m"}, {2147483647u, "2147m"},
+        {4294967296u, "4295m"}, {6000000000u, "6000m"},
     };
     for (const auto& [n, text] : cases) EXPECT_STREQ(text, FormatCount(n)) << n;
 }

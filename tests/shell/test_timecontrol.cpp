@@ -430,7 +430,7 @@ TEST(SearchInterrupt, NodeLimitStopsInEveryMode) {
     tc.searchStart = NowMs();
     tc.softLimit = tc.hardLimit = MaxClockMs;
     rootState = 0;
-    const int savedNodes = nodeCount;
+    const int64_t savedNodes = nodeCount;
     for (int mode : {FixedDepthMode, AverageTimeMode, ExactTimeMode, IncrementMode, PeriodMode}) {
         SCOPED_TRACE(mode);
         tc.mode = mode;
@@ -447,6 +447,14 @@ TEST(SearchInterrupt, NodeLimitStopsInEveryMode) {
         nodeCount = 2000000000;
         CheckClock(tc);
         EXPECT_EQ(abortSearch, 0);
+        // Past 2^31 and 2^32 the count and the limit are still compared as they are.
+        tc.nodeLimit = 5000000000;
+        nodeCount = 4999999999;
+        CheckClock(tc);
+        EXPECT_EQ(abortSearch, 0);
+        nodeCount = 5000000000;
+        CheckClock(tc);
+        EXPECT_EQ(abortSearch, 1);
     }
     nodeCount = savedNodes;
 }
