@@ -21,6 +21,8 @@ int FirstClockEvent = NoClockEvent;
 namespace {
 
 constexpr int MinSoftMs = 150, MinHardMs = 300;
+constexpr int MinClockedMs = 1;   // a clock with nothing left to spend: a move at once
+constexpr int SpreadMoves = 60;   // the moves a base time without periods is spread over
 constexpr int ExactTimeMarginMs = 150;
 constexpr int32_t MaxSeconds = MaxClockMs / 1000;
 constexpr int32_t MaxCentiseconds = MaxClockMs / 10;
@@ -146,6 +148,21 @@ void ClockLimits(const TimeControlRecord& tc, int64_t remain, int64_t& soft, int
     hard = std::min(hard, remain / 2);
 }
 
+// The floors of the limits on a clock, as far as it can pay them, and never a limit past it. A
+// floor stands where the clock could pay it for every move it is spread over (the moves left in
+// the period, else the moves a base is spread over) beyond the increment; a low clock lowers it
+// toward the increment, so that a move does not cost more than the increment brings back while
+// the clock is short. The hard limit keeps the margin, and the soft limit stays within it.
+void KeepWithinClock(const TimeControlRecord& tc, int64_t remain, int64_t& soft, int64_t& hard) {
+    const int64_t usable = std::max<int64_t>(remain - ClockMarginMs, 0);
+    const int64_t moves = tc.mode == PeriodMode && tc.movesLeft > 0 ? tc.movesLeft : SpreadMoves;
+    const int64_t payable = tc.incrementMs + usable / moves;
+    soft = std::max(soft, std::min<int64_t>(MinSoftMs, payable));
+    hard = std::max(hard, std::min<int64_t>(MinHardMs, 2 * payable));
+    hard = std::clamp<int64_t>(hard, MinClockedMs, std::max<int64_t>(usable, MinClockedMs));
+    soft = std::clamp<int64_t>(soft, MinClockedMs, hard);
+}
+
 }  // namespace
 
 int32_t NowMs() {
@@ -181,8 +198,7 @@ void StartClockedGame(TimeControlRecord& tc, int32_t movesPerPeriod, int64_t bas
     tc.runningClock = NoClockRunning;
     const int32_t base = Clamp(baseMs, 0, MaxClockMs);
     tc.periodSeconds = base / 1000;
-    // A base without a period is spread as if over 60 moves.
-    const int32_t spread = tc.movesPerPeriod < 1 ? 60 : tc.movesPerPeriod;
+    const int32_t spread = tc.movesPerPeriod < 1 ? SpreadMoves : tc.movesPerPeriod;
     if (tc.movesPerPeriod < 1) {
         tc.mode = IncrementMode;
     } else {
@@ -256,10 +272,15 @@ void AllotTime(TimeControlRecord& tc) {
         soft = int64_t(tc.moveTimeMs) * 4;
         hard = int64_t(tc.moveTimeMs) - ExactTimeMarginMs;
         break;
-    default: ClockLimits(tc, remain, soft, hard); break;
+    default:
+        ClockLimits(tc, remain, soft, hard);
+        KeepWithinClock(tc, remain, soft, hard);
+        break;
     }
-    tc.softLimit = Clamp(soft, MinSoftMs, MaxClockMs);
-    tc.hardLimit = Clamp(hard, MinHardMs, MaxClockMs);
+    // Without a clock of its own the engine may always take the floors.
+    const bool clocked = tc.mode == IncrementMode || tc.mode == PeriodMode;
+    tc.softLimit = Clamp(soft, clocked ? MinClockedMs : MinSoftMs, MaxClockMs);
+    tc.hardLimit = Clamp(hard, clocked ? MinClockedMs : MinHardMs, MaxClockMs);
     if (LogFile)
         LogLine(LogFile, "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d", pos.moveNumber, tc.mode,
                 int32_t(remain / 10), tc.softLimit / 10, tc.hardLimit / 10);

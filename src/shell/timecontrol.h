@@ -31,6 +31,12 @@ constexpr int NoDepthLimit = 999;
 // Largest figure the 32-bit millisecond clock is given; larger values are clamped to it.
 constexpr int32_t MaxClockMs = 2000000000;
 
+// What a search on the engine's own clock leaves of it, whatever the allotment: the time to read
+// the command that started the search, to write the move, and for the interface to take it and
+// stop the clock, on a busy machine and through an adapter such as polyglot. The hard limit
+// never comes closer to the end of the clock.
+constexpr int32_t ClockMarginMs = 50;
+
 extern TimeControlRecord TimeControl;
 // The clock event that started the clocks, one of these.
 constexpr int NoClockEvent = 0, TurnBeginsEvent = 1, TurnEndsEvent = 2;

@@ -254,6 +254,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"SuddenDeathLate", WhiteOneMove, {"level 0 5 0", "time 1000", "otim 29000"},
                   {"go wtime 300000 btime 300000", "go wtime 10000 btime 290000"}, 100, 300},
         ClockCase{"ExactTime", WhiteOneMove, {"st 3"}, {"go movetime 3000"}, 1200, 285},
+        // Short clocks: no floor the clock cannot pay, and never a limit past the clock less
+        // its margin of 50 ms.
+        ClockCase{"TwoSecondsTenMilliseconds", WhiteOneMove, {"level 0 0:02 0.01", "time 200", "otim 200"},
+                  {"go wtime 2000 btime 2000 winc 10 binc 10"}, 4, 12},
+        ClockCase{"ClockNearlyOut", WhiteOneMove, {"level 0 0:03 0", "time 5", "otim 5"},
+                  {"go wtime 50 btime 50 winc 0 binc 0"}, 0, 0},
         ClockCase{"ExactTimeBeatsClocks", WhiteOneMove, {"st 1"}, {"go wtime 50000 btime 50000 movetime 1000"}, 400, 85}));
 
 TEST(Uci, MovetimeStopsAtTheHardLimit) {

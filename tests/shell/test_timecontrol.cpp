@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -80,10 +81,11 @@ const AllotCase AllotCases[] = {
      "[clock] mv num=12 tm mode=3 remain=0 allow=4000 abort=985"},
     {"three moves left", "40 5 0", nullptr, 0, 3, 30000, 5, 10000, 15000,
      "[clock] mv num=12 tm mode=5 remain=3000 allow=1000 abort=1500"},
-    {"clock run out, increment", "0 2 12", nullptr, 0, 0, 0, 4, 12000, 300,
-     "[clock] mv num=12 tm mode=4 remain=0 allow=1200 abort=30"},
-    {"clock run out, period", "40 5 0", nullptr, 0, 0, 0, 5, 150, 300,
-     "[clock] mv num=12 tm mode=5 remain=0 allow=15 abort=30"},
+    // A clock with nothing left: a move at once, whatever the increment brings after it.
+    {"clock run out, increment", "0 2 12", nullptr, 0, 0, 0, 4, 1, 1,
+     "[clock] mv num=12 tm mode=4 remain=0 allow=0 abort=0"},
+    {"clock run out, period", "40 5 0", nullptr, 0, 0, 0, 5, 1, 1,
+     "[clock] mv num=12 tm mode=5 remain=0 allow=0 abort=0"},
     {"share below nominal", "40 5 0", nullptr, 0, 40, 200000, 5, 4000, 8000,
      "[clock] mv num=12 tm mode=5 remain=20000 allow=400 abort=800"},
     {"share above three nominal", "40 5 0", nullptr, 0, 10, 600000, 5, 21000, 84000,
@@ -95,8 +97,22 @@ const AllotCase AllotCases[] = {
      "[clock] mv num=12 tm mode=4 remain=1000 allow=26 abort=79"},
     {"a minute and a half plus two", "0 1:30 2", nullptr, 0, 0, -1, 4, 3500, 10500,
      "[clock] mv num=12 tm mode=4 remain=9000 allow=350 abort=1050"},
-    {"ten seconds plus a tenth, nearly out", "0 0:10 0.1", nullptr, 0, 0, 400, 4, 150, 300,
-     "[clock] mv num=12 tm mode=4 remain=40 allow=15 abort=30"},
+    // 400 ms cannot pay the floors over the moves to come: the soft limit is the increment and
+    // a tenth of the clock, the hard limit the floor that the clock still pays (twice 100 ms
+    // and a sixtieth of what is left above the margin).
+    {"ten seconds plus a tenth, nearly out", "0 0:10 0.1", nullptr, 0, 0, 400, 4, 140, 210,
+     "[clock] mv num=12 tm mode=4 remain=40 allow=14 abort=21"},
+    // Two seconds and ten milliseconds: 33 ms a move and the increment, without the floors,
+    // which the clock could pay for a dozen moves, not for a game.
+    {"two seconds plus ten milliseconds", "0 0:02 0.01", nullptr, 0, 0, -1, 4, 43, 129,
+     "[clock] mv num=12 tm mode=4 remain=200 allow=4 abort=12"},
+    {"two seconds plus ten milliseconds, 300 ms left", "0 0:02 0.01", nullptr, 0, 0, 300, 4, 40, 120,
+     "[clock] mv num=12 tm mode=4 remain=30 allow=4 abort=12"},
+    // 80 ms left: the hard limit leaves the margin of 50 ms, and the soft limit stays within it.
+    {"ten seconds plus a tenth, 80 ms left", "0 0:10 0.1", nullptr, 0, 0, 80, 4, 30, 30,
+     "[clock] mv num=12 tm mode=4 remain=8 allow=3 abort=3"},
+    {"forty moves in fifteen seconds, 2 s for 20 moves", "40 0:15 0", nullptr, 0, 20, 2000, 5, 97, 194,
+     "[clock] mv num=12 tm mode=5 remain=200 allow=9 abort=19"},
 };
 
 TEST(TimeControl, AllotsTheWorkedExamples) {
@@ -404,6 +420,49 @@ TEST(TimeControl, ClockedGameFromNumbersAllotsAsLevelAndTime) {
         AllotTime(numbers);
         EXPECT_EQ(numbers.softLimit, level.softLimit);
         EXPECT_EQ(numbers.hardLimit, level.hardLimit);
+    }
+}
+
+// A clocked search never plans past the clock: the hard limit leaves the margin (or is the least
+// there is when nothing is left above it), and the soft limit is within the hard one.
+TEST(TimeControl, NoLimitPastTheClock) {
+    const char* const levels[] = {"0 0:02 0.01", "0 0:03 0", "0 0:05 0.1", "0 1 1", "0 2 12", "40 0:15 0", "5 1 0"};
+    for (const char* level : levels) {
+        for (int32_t clock = 0; clock <= 20000; clock += clock < 400 ? 7 : 331) {
+            SCOPED_TRACE(std::string(level) + ", clock " + std::to_string(clock));
+            TimeControlRecord tc = Fresh();
+            SetLevel(tc, level);
+            tc.engineTime = clock;
+            AllotTime(tc);
+            EXPECT_GE(tc.softLimit, 1);
+            EXPECT_LE(tc.softLimit, tc.hardLimit);
+            EXPECT_LE(tc.hardLimit, std::max(clock - ClockMarginMs, 1));
+        }
+    }
+}
+
+// A game on a short clock with an increment, every search running to its hard limit and 3 ms
+// more that no clock test sees: the clock falls toward the margin and stays there, each move then
+// costing what the increment brings back. With the floors of 150 and 300 ms it ran out in a
+// dozen moves.
+TEST(TimeControl, ALowClockLivesOnItsIncrement) {
+    const struct {
+        const char* level;
+        int32_t lowest;   // the clock never falls below this, ms
+    } games[] = {{"0 0:02 0.01", 40}, {"0 0:05 0.1", 40}, {"0 0:10 0.1", 40}, {"0 0:30 0.2", 40}};
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.level);
+        TimeControlRecord tc = Fresh();
+        SetLevel(tc, g.level);
+        int32_t clock = tc.engineTime, lowest = clock;
+        for (int move = 0; move < 300; ++move) {
+            tc.engineTime = clock;
+            AllotTime(tc);
+            clock = clock - tc.hardLimit - 3 + tc.incrementMs;
+            lowest = std::min(lowest, clock);
+        }
+        EXPECT_GE(lowest, g.lowest);
+        EXPECT_LT(clock, 200 + tc.incrementMs);   // it did come down to the short clock
     }
 }
 
