@@ -31,6 +31,32 @@ constexpr int MaxReadErrorsInARow = 100;
 
 bool lineHeld = false;   // InputLine is to be read again
 
+enum class Piece { Text, Error, End };
+
+// Up to InputLineSize - 1 bytes of a line into InputLine, its newline (if it came) kept; the
+// number of bytes in `length`, and whether a NUL byte was among them. A read error ends the
+// piece; so does the end of input, which ends the whole input only when nothing came before it.
+Piece ReadPiece(size_t& length, bool& nul) {
+    length = 0;
+    nul = false;
+    while (length < InputLineSize - 1) {
+        const int c = std::getc(stdin);
+        if (c == EOF) break;
+        InputLine[length++] = char(c);
+        if (c == '\0') nul = true;
+        if (c == '\n') break;
+    }
+    InputLine[length] = '\0';
+    if (length > 0) return Piece::Text;
+    return std::feof(stdin) ? Piece::End : Piece::Error;
+}
+
+// The rest of a line that was cut, up to and with its newline.
+void SkipRestOfLine() {
+    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin)) {
+    }
+}
+
 void WriteBanner() {
     std::printf("\n%s, a chess engine for the console and xboard\n"
                 "Bitboards, alpha-beta, an opening book; %s, %s, %s\n",
@@ -110,16 +136,24 @@ bool ReadLineUnlessEnded() {
     // Direct writes are not flushed by themselves; make sure a prompt is out before waiting.
     std::fflush(stdout);
     static int readErrorsInARow = 0;
-    if (std::fgets(InputLine, InputLineSize, stdin)) {
-        readErrorsInARow = 0;
-    } else {
-        if (std::feof(stdin) || ++readErrorsInARow >= MaxReadErrorsInARow) return false;
+    size_t length = 0;
+    bool nul = false;
+    switch (ReadPiece(length, nul)) {
+    case Piece::Text: readErrorsInARow = 0; break;
+    case Piece::End: return false;
+    case Piece::Error:
+        if (++readErrorsInARow >= MaxReadErrorsInARow) return false;
         std::clearerr(stdin);
-        InputLine[0] = '\0';
+        break;
     }
-    size_t length = std::strlen(InputLine);
-    InputLineCut = length == InputLineSize - 1 && InputLine[length - 1] != '\n';
-    if (length > 0 && InputLine[length - 1] == '\n') InputLine[length - 1] = '\0';
+    // The count, not the text, tells where the piece ends: a NUL byte ends the text early.
+    const bool newline = length > 0 && InputLine[length - 1] == '\n';
+    InputLineCut = length == InputLineSize - 1 && !newline;
+    if (newline) InputLine[length - 1] = '\0';
+    if (nul && InputLineCut) {
+        SkipRestOfLine();
+        InputLineCut = 0;
+    }
     if (LogFile) LogLine(LogFile, "[input]%s", InputLine);
     return true;
 }

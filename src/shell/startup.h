@@ -9,7 +9,8 @@ extern char InputLine[InputLineSize];
 extern int Language;                 // 0 English, 1 Spanish, 2 German
 
 // One line of standard input into InputLine without its newline, logged as "[input]".
-// End of input ends the process with status 2.
+// End of input ends the process with status 2. A NUL byte ends the text of a line: what follows
+// it, up to the newline, is dropped, never read as a line of its own.
 const char* ReadLine();
 // The same, but at the end of input false instead of the end of the process (the next ReadLine
 // then ends it): for a line read during a search that must still be answered.

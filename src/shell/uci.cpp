@@ -22,17 +22,19 @@
 #include "search/tt.h"
 #include "shell/enginemove.h"
 #include "shell/input.h"
+#include "shell/messages.h"
 #include "shell/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/timecontrol.h"
 #include "shell/ucioptions.h"
+#include "shell/ucitokens.h"
 
 namespace {
 
 constexpr int UciLineSize = 16384;       // a game of some 3000 plies in one "position" line
 constexpr int MaxGameMoves = 4096;
-constexpr int64_t MaxNumber = INT32_MAX;
+constexpr int MsgGameOver = 0;           // the set-up's refusal of a position without a legal move
 
 const char* const UciCommands[] = {"uci",       "isready", "ucinewgame", "position", "go",        "stop",
                                    "quit",      "setoption", "debug",    "register", "ponderhit", ""};
@@ -42,56 +44,37 @@ enum UciCommand { CmdUci, CmdIsReady, CmdNewGame, CmdPosition, CmdGo, CmdStop, C
 char commandLine[UciLineSize];
 int quitRequested = 0;
 
-// The game as set up: its first position and the moves played on it since.
+// The game as set up: its first position and the moves played on it since. A first position
+// with no legal move (a mate or stalemate given by its FEN) is the interface's position all the
+// same; the board cannot hold it, so it is kept here, and the game on it has no move to play.
 char gameStart[UciLineSize];
 Move gameMoves[MaxGameMoves];
 int gameMoveCount = 0;
+bool gameStartFinished = false;
 
-// The clock game "go" last started: whether it counts periods, and its increment.
+// The clock game "go" last started: whether it counts periods, its increment, and the time
+// control as it was started, which each clocked "go" of the same game goes back to.
 int clockGameStarted = 0, clockGamePeriods = 0;
 int64_t clockGameIncrement = 0;
+TimeControlRecord clockGame;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// The next blank-separated word of the text, which moves past it; empty at the end.
-std::string_view NextWord(const char*& text) {
-    while (IsBlank(*text)) ++text;
-    const char* start = text;
-    while (*text && !IsBlank(*text)) ++text;
-    return {start, size_t(text - start)};
-}
-
-// An optional minus and decimal digits, nothing else; the magnitude saturates at MaxNumber.
-bool WholeNumber(std::string_view word, int64_t& value) {
-    const bool negative = !word.empty() && word[0] == '-';
-    if (negative) word.remove_prefix(1);
-    if (word.empty()) return false;
-    int64_t v = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-        if (v > MaxNumber) v = MaxNumber;
-    }
-    value = negative ? -v : v;
-    return true;
-}
+// The first word of the line as a UCI command, the text moved past it; -1 for none.
+int CommandOf(const char*& text) { return UciWordIndex(NextUciWord(text), UciCommands); }
 
 // One whole line of input, pieced together when it is longer than the line reader's buffer.
+// Beyond UciLineSize - 1 characters everything up to the newline is dropped, and said so.
 void ReadWholeLine(char* out) {
     size_t length = 0;
-    bool dropped = false;
+    bool cut = false;
     do {
         const char* piece = ReadLine();
-        const size_t n = std::strlen(piece);
-        if (length + n < UciLineSize) {
-            std::memcpy(out + length, piece, n);
-            length += n;
-        } else {
-            dropped = true;
-        }
+        const size_t n = std::strlen(piece), room = UciLineSize - 1 - length;
+        cut = cut || n > room;
+        std::memcpy(out + length, piece, n < room ? n : room);
+        length += n < room ? n : room;
     } while (InputLineCut);
     out[length] = '\0';
-    if (dropped) PrintMessage("info string the line was longer than %d characters; the rest was dropped", UciLineSize - 1);
+    if (cut) PrintMessage("info string the line was longer than %d characters; the rest was dropped", UciLineSize - 1);
 }
 
 char* NextLine() {
@@ -122,8 +105,8 @@ Move CoordinateMove(std::string_view word) {
 
 // Plays the moves of the text on the game; stops at the first one that is not legal.
 void PlayMoves(const char* text) {
-    for (std::string_view word = NextWord(text); !word.empty(); word = NextWord(text)) {
-        const Move m = CoordinateMove(word);
+    for (std::string_view word = NextUciWord(text); !word.empty(); word = NextUciWord(text)) {
+        const Move m = gameStartFinished ? 0 : CoordinateMove(word);
         if (!m || gameMoveCount == MaxGameMoves) {
             PrintMessage("info string illegal move %.*s; it and the moves after it were not played", int(word.size()),
                          word.data());
@@ -139,45 +122,48 @@ bool ContinuesGame(const char* start, const char*& moves) {
     if (std::strcmp(start, gameStart) != 0) return false;
     const char* text = moves;
     for (int i = 0; i < gameMoveCount; ++i)
-        if (NextWord(text) != MoveToCoordinate(gameMoves[i])) return false;
+        if (NextUciWord(text) != MoveToCoordinate(gameMoves[i])) return false;
     moves = text;
     return true;
 }
 
 // The game of the last "position" again, after a set-up that failed.
 void RestoreGame() {
+    if (gameStartFinished) return;   // the board holds nothing of it
     SetupFromFEN(gameStart);
     for (int i = 0; i < gameMoveCount; ++i) PlayGameMove(gameMoves[i]);
 }
 
+// The set-up refused the position only because its side to move has no legal move: the one
+// refusal that still describes a position the interface can mean.
+bool RefusedAsFinished() { return std::strcmp(fenErrorText, Message(MsgGameOver)) == 0; }
+
 // "startpos" or "fen FEN", then optionally "moves" and the moves.
 void SetPosition(const char* text) {
     static char start[UciLineSize];
-    const std::string_view kind = NextWord(text);
+    const std::string_view kind = NextUciWord(text);
     if (kind == "startpos") {
         std::strcpy(start, InitialFen);
     } else if (kind == "fen") {
         // The FEN is everything up to the word "moves".
         const char* end = text + std::strlen(text);
         for (const char *scan = text, *before = text;; before = scan) {
-            const std::string_view word = NextWord(scan);
+            const std::string_view word = NextUciWord(scan);
             if (word.empty()) break;
             if (word == "moves") {
                 end = before;
                 break;
             }
         }
-        while (IsBlank(*text)) ++text;
-        size_t length = end > text ? size_t(end - text) : 0;
-        while (length && IsBlank(text[length - 1])) --length;
-        std::memcpy(start, text, length);
-        start[length] = '\0';
+        const std::string_view fen = TrimUciBlanks({text, end > text ? size_t(end - text) : 0});
+        fen.copy(start, fen.size());
+        start[fen.size()] = '\0';
         text = end;
     } else {
         PrintMessage("info string position needs startpos or fen");
         return;
     }
-    const std::string_view word = NextWord(text);
+    const std::string_view word = NextUciWord(text);
     if (!word.empty() && word != "moves") {
         PrintMessage("info string position: \"moves\" expected, not %.*s", int(word.size()), word.data());
         text = "";
@@ -186,13 +172,15 @@ void SetPosition(const char* text) {
         PlayMoves(text);
         return;
     }
-    if (!SetupFromFEN(start)) {
+    const bool setUp = SetupFromFEN(start);
+    if (!setUp && !RefusedAsFinished()) {
         PrintMessage("info string %s", fenErrorText);
         RestoreGame();
         return;
     }
     std::strcpy(gameStart, start);
     gameMoveCount = 0;
+    gameStartFinished = !setUp;
     PlayMoves(text);
 }
 
@@ -200,6 +188,7 @@ void NewGame() {
     SetupFromFEN(InitialFen);
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
+    gameStartFinished = false;
     clockGameStarted = 0;
 }
 
@@ -215,6 +204,9 @@ struct GoRequest {
 
 const char* const GoNumberWords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes", "mate"};
 constexpr int GoNumberWordCount = int(sizeof GoNumberWords / sizeof GoNumberWords[0]);
+constexpr int GoNodesWord = 7;
+// A node limit is 64 bits wide, as the node count; every other number of "go" fits 32.
+constexpr int64_t MaxNodeLimit = INT64_MAX / 2;
 
 // Stores the number of a go word; false when the value cannot be used. Clocks below 0 (a GUI's
 // way of saying the flag fell) count as 0.
@@ -244,13 +236,13 @@ GoRequest ReadGo(const char* text) {
     auto note = [&problem](const char* what, std::string_view word) {
         if (!problem[0]) std::snprintf(problem, sizeof problem, "go: %s %.*s", what, int(word.size()), word.data());
     };
-    for (std::string_view word = NextWord(text); !word.empty(); word = NextWord(text)) {
+    for (std::string_view word = NextUciWord(text); !word.empty(); word = NextUciWord(text)) {
         int index = 0;
         while (index < GoNumberWordCount && word != GoNumberWords[index]) ++index;
         if (index < GoNumberWordCount) {
             const char* after = text;
             int64_t value = 0;
-            if (!WholeNumber(NextWord(after), value)) {
+            if (!ReadUciNumber(NextUciWord(after), value, index == GoNodesWord ? MaxNodeLimit : INT32_MAX)) {
                 note("a number is missing after", word);
                 continue;
             }
@@ -260,7 +252,7 @@ GoRequest ReadGo(const char* text) {
             go.infinite = true;
         } else if (word == "searchmoves") {
             note("not offered:", word);
-            for (const char* after = text; LooksLikeMove(NextWord(after));) text = after;
+            for (const char* after = text; LooksLikeMove(NextUciWord(after));) text = after;
         } else {
             note(word == "ponder" ? "not offered:" : "unknown word", word);
         }
@@ -269,33 +261,47 @@ GoRequest ReadGo(const char* text) {
     return go;
 }
 
-// The time control for this search: the clocks of a game (the first "go" of the game, or one that
-// changes its kind, starts it as "level" would), an exact time, a depth or node limit alone, no
-// limit under "infinite", or the engine's default time per move when nothing is said.
+// The clocks of a game: the first clocked "go" of the game, or one that changes its kind or its
+// increment, starts it as "level" would; a later one goes back to the time control it started,
+// whatever the "go"s between them set.
+void PlayByTheClocks(TimeControlRecord& tc, const GoRequest& go, int us) {
+    const int periods = go.movesToGo > 0;
+    if (!clockGameStarted || periods != clockGamePeriods || go.increment[us] != clockGameIncrement) {
+        StartClockedGame(tc, int32_t(go.movesToGo), go.time[us], go.increment[us]);
+        clockGame = tc;
+        clockGameStarted = 1;
+        clockGamePeriods = periods;
+        clockGameIncrement = go.increment[us];
+    } else {
+        tc = clockGame;
+    }
+    ReadClocks(tc, go.time[us], go.time[1 - us] >= 0 ? go.time[1 - us] : go.time[us], int32_t(go.movesToGo));
+}
+
+// The time control for this search, every limit from this "go" alone: the clocks of a game, an
+// exact time, a depth or node limit alone, no limit under "infinite", or the engine's default
+// time per move when nothing is said. Only the clocks tell the engine's time; without them no
+// clock of its runs.
 void ApplyGo(const GoRequest& go) {
     TimeControlRecord& tc = TimeControl;
     const int us = pos.sideToMove == White ? 0 : 1;
-    tc.depthLimit = go.depth > 0 ? int32_t(go.depth < NoDepthLimit ? go.depth : NoDepthLimit) : NoDepthLimit;
-    tc.nodeLimit = int32_t(go.nodes > 0 ? go.nodes : 0);
-    tc.infinite = go.infinite;
+    const int32_t depthLimit = go.depth > 0 ? int32_t(go.depth < NoDepthLimit ? go.depth : NoDepthLimit) : NoDepthLimit;
+    const bool clocked = !go.infinite && go.moveTime <= 0 && go.time[us] >= 0;
     if (go.infinite) {
         // Only "stop" (or the node limit) ends it.
     } else if (go.moveTime > 0) {
         SetExactTimeMs(tc, int32_t(go.moveTime));
-    } else if (go.time[us] >= 0) {
-        const int periods = go.movesToGo > 0;
-        if (!clockGameStarted || periods != clockGamePeriods || go.increment[us] != clockGameIncrement) {
-            StartClockedGame(tc, int32_t(go.movesToGo), go.time[us], go.increment[us]);
-            clockGameStarted = 1;
-            clockGamePeriods = periods;
-            clockGameIncrement = go.increment[us];
-        }
-        ReadClocks(tc, go.time[us], go.time[1 - us] >= 0 ? go.time[1 - us] : go.time[us], int32_t(go.movesToGo));
+    } else if (clocked) {
+        PlayByTheClocks(tc, go, us);
     } else if (go.depth > 0 || go.nodes > 0) {
-        SetFixedDepth(tc, go.depth > 0 ? int(tc.depthLimit) : NoDepthLimit);
+        SetFixedDepth(tc, go.depth > 0 ? int(depthLimit) : NoDepthLimit);
     } else {
         SetSecondsPerMove(tc, DefaultSecondsPerMove);
     }
+    if (!clocked) tc.runningClock = NoClockRunning;
+    tc.depthLimit = depthLimit;
+    tc.nodeLimit = go.nodes > 0 ? go.nodes : 0;
+    tc.infinite = go.infinite;
 }
 
 // The engine's expected reply to the best move: the second move of the variation, or the table's
@@ -332,14 +338,15 @@ bool LineStopsSearch() {
     }
     std::strcpy(work, InputLine);
     const bool whole = !InputLineCut;
-    const int command = MatchKeyword(work, UciCommands);
+    const char* text = work;
+    const int command = CommandOf(text);
     switch (command) {
     case CmdIsReady: PrintMessage("readyok"); return false;
     case CmdPonderHit: return false;
     case CmdStop: return true;
     case CmdQuit: quitRequested = 1; return true;
     default:
-        if (command < 0 && !work[0] && whole) return false;   // an empty line
+        if (!*SkipUciBlanks(work) && whole) return false;   // an empty line
         HoldLine();
         inputDeferred = true;
         return searchInfinite;
@@ -362,7 +369,7 @@ void Go(const char* text) {
     searchInfinite = go.infinite;
     inputDeferred = stopped = false;
     Move best = 0, ponder = 0;
-    if (rootMoveCount == 0) {
+    if (rootMoveCount == 0 || gameStartFinished) {
         PrintMessage("info string no legal move in this position");
     } else if ((best = go.infinite ? 0 : BookChoice())) {
         PrintMessage("info string book move");
@@ -386,6 +393,7 @@ void Go(const char* text) {
 void UciLoop() {
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
+    gameStartFinished = false;
     quitRequested = clockGameStarted = 0;
     searchInfinite = inputDeferred = stopped = false;
     // The greeting ends with the menu's prompt, which has no newline of its own; without one the
@@ -393,8 +401,8 @@ void UciLoop() {
     std::fputs("\n", stdout);
     AnswerUci();
     while (!quitRequested) {
-        char* line = NextLine();
-        const int command = MatchKeyword(line, UciCommands);
+        const char* line = NextLine();
+        const int command = CommandOf(line);
         switch (command) {
         case CmdUci: AnswerUci(); break;
         case CmdIsReady: PrintMessage("readyok"); break;
@@ -408,7 +416,8 @@ void UciLoop() {
         case CmdDebug:
         case CmdRegister: break;
         default:
-            if (line[0]) PrintMessage("info string unknown command: %.200s", line);
+            if (const char* text = SkipUciBlanks(commandLine); *text)
+                PrintMessage("info string unknown command: %.200s", text);
             break;
         }
     }

@@ -315,6 +315,17 @@ TEST(Input, NulBytesEndTheTextOfALine) {
     EXPECT_TRUE(e2e::HasLinesInOrder(r.log, {"[input]protover 2", "[input]qu", "[input]", "[input]quit"}));
 }
 
+// What follows a NUL byte on its line is never a line of its own, not even past the 513
+// characters after which a long line is read as two.
+TEST(Input, TheRestOfALineAfterANulIsNoLine) {
+    const std::string line = std::string("ping 1") + '\0' + std::string(506, 'x') + "quit\n";
+    e2e::Result r = e2e::Run("xboard\nprotover 2\n" + line, "log 1\n");
+    EXPECT_EQ(2, r.status);   // the input ended; "quit" was never read
+    EXPECT_EQ(e2e::Greeting() + XboardFeatures + "pong 1\n", r.out);
+    EXPECT_TRUE(e2e::HasLinesInOrder(r.log, {"[input]protover 2", "[input]ping 1", "[exit] status=2"})) << r.log;
+    EXPECT_EQ(std::string::npos, r.log.find("[input]quit")) << r.log;
+}
+
 TEST(Input, NulAtTheMenu) {
     e2e::Result r = e2e::Run(Bytes("\0003\n"));
     EXPECT_EQ(2, r.status);

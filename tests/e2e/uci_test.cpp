@@ -20,6 +20,12 @@ std::string Join(const std::vector<std::string>& lines) {
 
 std::string Uci(const std::vector<std::string>& lines) { return "uci\n" + Join(lines); }
 
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
 struct Defaults {
     int hash = 16;
     const char* book = "false";
@@ -282,6 +288,35 @@ TEST(Uci, NodeLimitStopsAtTheNextClockTest) {
     EXPECT_TRUE(std::regex_search(r.out, std::regex("\nbestmove [a-h][1-8][a-h][1-8]")));
 }
 
+// Whatever "go" came before, a clocked "go" plays by the clocks: the earlier "go" of another kind
+// leaves no limit behind, and the clock game keeps what it started with. Its allotment is the
+// one it gets when it follows the first clocked "go" directly.
+TEST(Uci, EveryGoSetsAllItsLimitsAfresh) {
+    const std::string clocked = "go wtime 1000 btime 1000";
+    const e2e::Result direct =
+        e2e::Run(Uci({"position startpos", "go wtime 3000 btime 3000", "position startpos", clocked}), "log 1\n");
+    const std::vector<ClockLine> d = ClockLines(direct.log);
+    ASSERT_EQ(2u, d.size()) << direct.log;
+    for (const char* between : {"go nodes 1000", "go movetime 300", "go depth 2", "go infinite"}) {
+        SCOPED_TRACE(between);
+        std::vector<std::string> lines = {"position startpos", "go wtime 3000 btime 3000", "position startpos", between};
+        if (std::string(between) == "go infinite") lines.push_back("stop");
+        lines.push_back("position startpos");
+        lines.push_back(clocked);
+        // The end of the input waits for the search, which must end by itself.
+        const e2e::Result r = e2e::Run(Uci(lines), "log 1\n", 120);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(2, r.status);
+        const std::vector<ClockLine> u = ClockLines(r.log);
+        ASSERT_FALSE(u.empty()) << r.log;
+        EXPECT_EQ(d.back().mode, u.back().mode);
+        EXPECT_NEAR(d.back().remain, u.back().remain, 5);
+        EXPECT_NEAR(d.back().allow, u.back().allow, 5);
+        EXPECT_NEAR(d.back().abort, u.back().abort, 15);
+        EXPECT_EQ(3u, Count(r.out, "\nbestmove ")) << r.out;
+    }
+}
+
 TEST(Uci, MateScoresInMovesForBothSides) {
     const e2e::Result mates = e2e::Run(Uci({"position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "go depth 5"}));
     EXPECT_TRUE(std::regex_search(mates.out, std::regex("\ninfo depth 5 seldepth \\d+ score mate 2 nodes ")));
@@ -441,6 +476,123 @@ TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
               "readyok\n",
               WithoutTiming(Answers(r)))
         << e2e::Visible(r.out);
+}
+
+// Past 16383 characters the rest of the line, up to its newline, is dropped, however much of it
+// there is: here the last move, which would give the move to White again.
+TEST(Uci, ALineTooLongIsCutNotSpliced) {
+    std::string line = "position startpos moves e2e4";
+    line += std::string(16421 - 5 - line.size(), ' ') + " e7e5";
+    ASSERT_EQ(16421u, line.size());
+    const e2e::Result longLine = e2e::Run(Uci({line, "go depth 3"}));
+    const e2e::Result shortLine = e2e::Run(Uci({"position startpos moves e2e4", "go depth 3"}));
+    EXPECT_EQ("info string the line was longer than 16383 characters; the rest was dropped\n" +
+                  WithoutTiming(Answers(shortLine)),
+              WithoutTiming(Answers(longLine)));
+}
+
+// A FEN whose side to move has no legal move is the interface's position all the same: "go" is
+// answered as in the same position reached by moves, and no move can be played on it.
+TEST(Uci, AFinishedPositionIsThePosition) {
+    const std::string noMove = "info string no legal move in this position\nbestmove 0000\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string answers;
+    } cases[] = {
+        {"mate after another game", {"position startpos moves e2e4", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 1"},
+         noMove},
+        {"stalemate", {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go wtime 1000 btime 1000"}, noMove},
+        {"mate with blanks and a CR", {"position fen  6rk/5Npp/8/8/8/8/8/4K3 b - - 0 1 \r", "go infinite"}, noMove},
+        {"moves after it", {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1 moves h8g8", "go depth 1"},
+         "info string illegal move h8g8; it and the moves after it were not played\n" + noMove},
+        {"a move later", {"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1 moves h8g8",
+                          "go depth 1"},
+         "info string illegal move h8g8; it and the moves after it were not played\n" + noMove},
+        {"other refusals as before", {"position startpos moves e2e4", "position fen 7k/8/8/8/8/8/8/8 b - - 0 1", "go depth 1"},
+         "info string Each side must have exactly one king\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const e2e::Result r = e2e::Run(Uci(c.lines));
+        EXPECT_EQ(2, r.status);
+        if (std::string(c.name) == "other refusals as before") {
+            // The game before it stands: Black answers 1. e4.
+            EXPECT_TRUE(std::regex_match(Answers(r), std::regex(c.answers + "(info [^\n]*\n)+bestmove [a-h][78][a-h][56].*\n")))
+                << Answers(r);
+        } else {
+            EXPECT_EQ(c.answers, Answers(r));
+        }
+    }
+    // The position the FEN gives, reached by moves, is answered the same.
+    const e2e::Result moves = e2e::Run(Uci({"position startpos moves f2f3 e7e5 g2g4 d8h4", "go depth 1"}));
+    const e2e::Result fen = e2e::Run(Uci({"position fen rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", "go depth 1"}));
+    EXPECT_EQ(noMove, Answers(moves));
+    EXPECT_EQ(noMove, Answers(fen));
+}
+
+// A GUI or a script on another system ends its lines with CR LF: the CR, like a space or a tab,
+// separates words in every command and is part of no name or value.
+TEST(Uci, CarriageReturnsAndTabsSeparateWordsInEveryCommand) {
+    const e2e::Result r = e2e::Run(Uci({"setoption name Hash value 8\r", "setoption name Clear Hash\r",
+                                        "setoption\tname\tStyle\tvalue\tAggressive\r", "setoption name  OwnBook value true \r",
+                                        "setoption name QuiescenceChecks value 3\r\r", "setoption name NullMoveDepth\rvalue\r5\r",
+                                        "isready\r", "\tuci\r", "position startpos moves e2e4\r", "quit\r"}));
+    Defaults d;
+    d.hash = 8;
+    d.book = "true";
+    d.style = "Aggressive";
+    d.qcd = 3;
+    d.nad = 5;
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("info string Hash 8 MB\nreadyok\n" + Handshake(d), Answers(r)) << e2e::Visible(r.out);
+    // A form feed is no blank here: that line is no command.
+    const e2e::Result formFeed = e2e::Run(Uci({"isready\f", "quit"}));
+    EXPECT_EQ("info string unknown command: isready\f\n", Answers(formFeed)) << e2e::Visible(formFeed.out);
+}
+
+// A NUL byte ends the text of a line; what follows it on the line is never a command of its own.
+TEST(Uci, ANulByteEndsTheTextOfItsLine) {
+    const std::string line = std::string("isready") + '\0' + std::string(505, 'x') + "quit";
+    const e2e::Result r = e2e::Run(Uci({line, "isready"}));
+    EXPECT_EQ(2, r.status);   // the input ended; "quit" was never read as a command
+    EXPECT_EQ("readyok\nreadyok\n", Answers(r)) << e2e::Visible(r.out);
+    const e2e::Result longer = e2e::Run(Uci({"position startpos moves e2e4" + std::string(20000, ' ') + '\0' + " e7e5",
+                                             "go depth 2"}));
+    const e2e::Result plain = e2e::Run(Uci({"position startpos moves e2e4", "go depth 2"}));
+    EXPECT_EQ("info string the line was longer than 16383 characters; the rest was dropped\n" + WithoutTiming(Answers(plain)),
+              WithoutTiming(Answers(longer)));
+}
+
+// A search that ends before its first iteration is printed still gives the interface one "info"
+// line with its score and move: a mate seen while the root moves are scored, a single move, a
+// depth below the first iteration.
+TEST(Uci, EverySearchReportsItsScoreAndMove) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* info;
+    } cases[] = {
+        {"mate in one", {"position fen 6rk/6pp/7N/4N3/8/8/8/4K3 w - - 0 1", "go depth 3"},
+         "info depth 1 seldepth \\d+ score mate 1 nodes \\d+ nps \\d+ time \\d+ pv e5f7\n"},
+        {"mate in one, infinite", {"position fen 6rk/6pp/7N/4N3/8/8/8/4K3 w - - 0 1", "go infinite", "stop"},
+         "info depth 1 seldepth \\d+ score mate 1 nodes \\d+ nps \\d+ time \\d+ pv e5f7\n"},
+        {"one legal move", {std::string("position fen ") + WhiteOneMove, "go wtime 10000 btime 10000"},
+         "info depth 1 seldepth \\d+ score cp -?\\d+ nodes \\d+ nps \\d+ time \\d+ pv h2h3\n"},
+        {"depth 1", {"position startpos", "go depth 1"},
+         "info depth 1 seldepth \\d+ score cp -?\\d+ nodes \\d+ nps \\d+ time \\d+ pv [a-h][1-8][a-h][1-8]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const e2e::Result r = e2e::Run(Uci(c.lines));
+        EXPECT_TRUE(std::regex_match(Answers(r), std::regex(std::string(c.info) + "bestmove (\\S+)( ponder \\S+)?\n")))
+            << Answers(r);
+        // The move reported is the move played.
+        std::smatch m;
+        const std::string answers = Answers(r);
+        ASSERT_TRUE(std::regex_search(answers, m, std::regex(" pv (\\S+)\nbestmove (\\S+)")));
+        EXPECT_EQ(m[1], m[2]);
+    }
 }
 
 TEST(Uci, NoLegalMoveIsAnsweredWithTheNullMove) {
