@@ -2,12 +2,20 @@
 // the input as its standard input; what comes before a form feed, if there is one, is the
 // settings file instead (so that the book, the languages and the log take part). The program's
 // one way out (exit, linked here to __wrap_exit) returns to the fuzzer instead of ending the
-// process, and must have been taken with status 0 (quit) or 2 (end of input). The clock is
-// faked (gettimeofday, linked to __wrap_gettimeofday): every reading is later than the last by
-// half the search's soft limit, at least a second, so that a search under any time control
-// stops after a few clock tests, and the same input always searches the same nodes. Left out
-// are inputs with "bench", whose fixed-depth searches take seconds by design (bench_test runs
-// it), and so are UCI's "go depth" and "go nodes" alone (searches without a clock); and
+// process, and must have been taken with status 0 (quit) or 2 (end of input).
+//
+// The clock is faked (gettimeofday, linked to __wrap_gettimeofday): it runs with the search's
+// work, a five-thousandth of the search's hard limit for every node, so that a search under any
+// time control stops after a few clock tests, the same input always searches the same nodes, and
+// a search that ends late ends late by this clock too.
+//
+// In UCI mode every answer passes a check (PrintMessage, linked to __wrap_ of its name): each
+// bestmove is a legal move of the position searched, or 0000 right after the engine said there
+// is none; and a search on the engine's clock answers before that clock runs out, by the faked
+// clock, whenever the clock held more than the margin the allotment keeps.
+//
+// Left out are inputs with "bench", whose fixed-depth searches take seconds by design (bench_test
+// runs it), and so are UCI's "go depth" and "go nodes" alone (searches without a clock); and
 // anything with "hash", which may ask for gigabytes, in the settings or by UCI's option (the
 // settings target reads it).
 #include <sys/time.h>
@@ -15,13 +23,18 @@
 #include <algorithm>
 #include <cctype>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "board/game.h"
+#include "board/notation.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "fuzz.h"
 #include "search/options.h"
+#include "search/records.h"
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/input.h"
@@ -37,20 +50,38 @@ std::jmp_buf leave;
 bool running = false;
 int exitStatus = -1;
 
-constexpr int64_t MinClockStepMs = 1000;
-int64_t fakeMs = 1000000000;
+// The faked clock, in microseconds, and the node count it last saw.
+constexpr int64_t NodesToTheHardLimit = 5000;
+int64_t fakeUs = int64_t(1000000000) * 1000;
+int64_t countedNodes = 0;
+
+// Brings the faked clock up to the nodes searched since it was last read.
+void CountTheWork() {
+    static int32_t searchStart = 0;
+    if (TimeControl.searchStart != searchStart || nodeCount < countedNodes) {   // a new search
+        searchStart = TimeControl.searchStart;
+        countedNodes = 0;
+    }
+    fakeUs += (nodeCount - countedNodes) * std::max<int64_t>(TimeControl.hardLimit, 1) * 1000 / NodesToTheHardLimit;
+    countedNodes = nodeCount;
+}
+
+int32_t FakeStamp() { return int32_t(uint32_t(uint64_t(fakeUs / 1000))); }
+
+// The last answer before the current one.
+std::string previousAnswer;
 
 // What one run of the program may change and the next must find as a fresh process would.
 struct EngineState {
     TimeControlRecord timeControl;
-    int firstClockEvent, xboardMode, uciMode, postMode, forceMode, analyzeMode, gameResult, styleWeight;
+    int firstClockEvent, xboardMode, uciMode, postMode, postRequested, forceMode, analyzeMode, gameResult, styleWeight;
     fuzz::Settings settings;
 };
 EngineState fresh;
 
 EngineState Current() {
-    return {TimeControl, FirstClockEvent, XboardMode, UciMode, PostMode, ForceMode, AnalyzeMode, GameResult, StyleWeight,
-            fuzz::CurrentSettings()};
+    return {TimeControl, FirstClockEvent, XboardMode, UciMode, PostMode, PostRequested, ForceMode, AnalyzeMode, GameResult,
+            StyleWeight, fuzz::CurrentSettings()};
 }
 
 void Restore(const EngineState& s) {
@@ -59,6 +90,7 @@ void Restore(const EngineState& s) {
     XboardMode = s.xboardMode;
     UciMode = s.uciMode;
     PostMode = s.postMode;
+    PostRequested = s.postRequested;
     ForceMode = s.forceMode;
     AnalyzeMode = s.analyzeMode;
     GameResult = s.gameResult;
@@ -83,13 +115,53 @@ void WriteFile(const char* name, const uint8_t* data, size_t size) {
     FUZZ_CHECK(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
 }
 
+// A bestmove of UCI mode: a legal move of the position searched (the interface plays it back; the
+// engine's board still holds the position), or 0000 right after the engine said it has none.
+void CheckBestMove(const char* text) {
+    char word[8] = "";
+    std::sscanf(text, "bestmove %7s", word);
+    if (std::strcmp(word, "0000") == 0) {
+        FUZZ_CHECK(previousAnswer == "info string no legal move in this position");
+        return;
+    }
+    bool legal = false;
+    for (int i = 0; i < rootMoveCount && !legal; ++i) legal = std::strcmp(MoveToCoordinate(rootMoves[i].move), word) == 0;
+    FUZZ_CHECK(legal);
+}
+
+// A search on the engine's own clock answers before the clock runs out, when the clock held more
+// than the allotment's margin (the clock was read when "go" came, and charged up to the search's
+// start: engineTime and engineStamp).
+void CheckClockKept() {
+    const TimeControlRecord& tc = TimeControl;
+    const bool clocked = tc.mode == IncrementMode || tc.mode == PeriodMode;
+    if (!clocked || tc.runningClock != EngineClockRunning || tc.engineTime <= ClockMarginMs) return;
+    CountTheWork();
+    FUZZ_CHECK(MsBetween(tc.engineStamp, FakeStamp()) <= tc.engineTime);
+}
+
 }  // namespace
 
 extern "C" int __wrap_gettimeofday(timeval* tv, void*) {
-    fakeMs += std::max<int64_t>(MinClockStepMs, TimeControl.softLimit / 2);
-    tv->tv_sec = fakeMs / 1000;
-    tv->tv_usec = fakeMs % 1000 * 1000;
+    CountTheWork();
+    tv->tv_sec = time_t(fakeUs / 1000000);
+    tv->tv_usec = suseconds_t(fakeUs % 1000000);
     return 0;
+}
+
+extern "C" void __real__Z12PrintMessagePKcz(const char* format, ...);
+extern "C" void __wrap__Z12PrintMessagePKcz(const char* format, ...) {
+    char text[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (UciMode && std::strncmp(text, "bestmove ", 9) == 0) {
+        CheckBestMove(text);
+        CheckClockKept();
+    }
+    previousAnswer = text;
+    __real__Z12PrintMessagePKcz("%s", text);
 }
 
 extern "C" [[noreturn]] void __real_exit(int status);
@@ -120,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile("input", data + skip, size - skip);
     FUZZ_CHECK(std::freopen("input", "rb", stdin) != nullptr);
     Restore(fresh);
+    previousAnswer.clear();
     std::srand(1);   // the book's choice among its moves, the same for the same input
     exitStatus = -1;
     running = true;
