@@ -4,10 +4,12 @@
 // one way out (exit, linked here to __wrap_exit) returns to the fuzzer instead of ending the
 // process, and must have been taken with status 0 (quit) or 2 (end of input).
 //
-// The clock is faked (gettimeofday, linked to __wrap_gettimeofday): it runs with the search's
-// work, a five-thousandth of the search's hard limit for every node, so that a search under any
-// time control stops after a few clock tests, the same input always searches the same nodes, and
-// a search that ends late ends late by this clock too.
+// The clock is faked (gettimeofday, linked to __wrap_gettimeofday): it moves only at the search's
+// clock tests (CheckClock, linked to __wrap_ of its name), each an eighth of the search's hard
+// limit later than the last, so that a search under any time control stops after a few clock
+// tests, the same input always searches the same nodes, and a search that runs past its limits
+// runs past them by this clock too. A search that keeps its hard limit ends at most an eighth of
+// it later, well inside the margin the allotment leaves of a clock.
 //
 // In UCI mode every answer passes a check (PrintMessage, linked to __wrap_ of its name): each
 // bestmove is a legal move of the position searched, or 0000 right after the engine said there
@@ -34,7 +36,6 @@
 #include "eval/evaluate.h"
 #include "fuzz.h"
 #include "search/options.h"
-#include "search/records.h"
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/input.h"
@@ -50,21 +51,10 @@ std::jmp_buf leave;
 bool running = false;
 int exitStatus = -1;
 
-// The faked clock, in microseconds, and the node count it last saw.
-constexpr int64_t NodesToTheHardLimit = 5000;
+// The faked clock, in microseconds, and whether a clock test is reading it.
+constexpr int64_t ClockTestsToTheHardLimit = 8;
 int64_t fakeUs = int64_t(1000000000) * 1000;
-int64_t countedNodes = 0;
-
-// Brings the faked clock up to the nodes searched since it was last read.
-void CountTheWork() {
-    static int32_t searchStart = 0;
-    if (TimeControl.searchStart != searchStart || nodeCount < countedNodes) {   // a new search
-        searchStart = TimeControl.searchStart;
-        countedNodes = 0;
-    }
-    fakeUs += (nodeCount - countedNodes) * std::max<int64_t>(TimeControl.hardLimit, 1) * 1000 / NodesToTheHardLimit;
-    countedNodes = nodeCount;
-}
+bool inClockTest = false;
 
 int32_t FakeStamp() { return int32_t(uint32_t(uint64_t(fakeUs / 1000))); }
 
@@ -136,17 +126,23 @@ void CheckClockKept() {
     const TimeControlRecord& tc = TimeControl;
     const bool clocked = tc.mode == IncrementMode || tc.mode == PeriodMode;
     if (!clocked || tc.runningClock != EngineClockRunning || tc.engineTime <= ClockMarginMs) return;
-    CountTheWork();
     FUZZ_CHECK(MsBetween(tc.engineStamp, FakeStamp()) <= tc.engineTime);
 }
 
 }  // namespace
 
 extern "C" int __wrap_gettimeofday(timeval* tv, void*) {
-    CountTheWork();
+    if (inClockTest) fakeUs += std::max<int64_t>(TimeControl.hardLimit, 1) * 1000 / ClockTestsToTheHardLimit;
     tv->tv_sec = time_t(fakeUs / 1000000);
     tv->tv_usec = suseconds_t(fakeUs % 1000000);
     return 0;
+}
+
+extern "C" void __real__Z10CheckClockRK17TimeControlRecord(const TimeControlRecord& tc);
+extern "C" void __wrap__Z10CheckClockRK17TimeControlRecord(const TimeControlRecord& tc) {
+    inClockTest = true;
+    __real__Z10CheckClockRK17TimeControlRecord(tc);
+    inClockTest = false;
 }
 
 extern "C" void __real__Z12PrintMessagePKcz(const char* format, ...);
@@ -193,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(std::freopen("input", "rb", stdin) != nullptr);
     Restore(fresh);
     previousAnswer.clear();
+    inClockTest = false;
     std::srand(1);   // the book's choice among its moves, the same for the same input
     exitStatus = -1;
     running = true;
