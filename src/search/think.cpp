@@ -247,7 +247,6 @@ int Iterate(int best0) {
     }
 }
 
-
 }  // namespace
 
 int rootMoveIndex = 0;
@@ -272,7 +271,7 @@ Move Think() {
     nodeCount = 0;
     rootMoveIndex = 0;
     selectiveDepth = 0;
-    pvLength[0] = 0;   // a search without iterations leaves no variation behind
+    pvLength[0] = 0;   // a search without iterations leaves no variation but its report's move
     StartSearchReport();
 
     PreScore();
