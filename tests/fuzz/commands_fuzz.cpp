@@ -4,12 +4,14 @@
 // one way out (exit, linked here to __wrap_exit) returns to the fuzzer instead of ending the
 // process, and must have been taken with status 0 (quit) or 2 (end of input).
 //
-// The clock is faked (gettimeofday, linked to __wrap_gettimeofday): it moves only at the search's
-// clock tests (CheckClock, linked to __wrap_ of its name), each an eighth of the search's hard
-// limit later than the last, so that a search under any time control stops after a few clock
-// tests, the same input always searches the same nodes, and a search that runs past its limits
-// runs past them by this clock too. A search that keeps its hard limit ends at most an eighth of
-// it later, well inside the margin the allotment leaves of a clock.
+// The clock is faked (gettimeofday, linked to __wrap_gettimeofday), so that a search under any
+// time control stops after a few clock tests and the same input always searches the same nodes.
+// While the engine's own clock runs it moves only at the search's clock tests (CheckClock, linked
+// to __wrap_ of its name), each an eighth of the search's hard limit later than the last: a
+// search that runs past its limits runs past them by this clock too, and one that keeps its hard
+// limit ends at most an eighth of it later, well inside the margin the allotment leaves of a
+// clock. Otherwise every reading is later than the last by half the soft limit, at least a
+// second, which ends those searches sooner.
 //
 // In UCI mode every answer passes a check (PrintMessage, linked to __wrap_ of its name): each
 // bestmove is a legal move of the position searched, or 0000 right after the engine said there
@@ -53,6 +55,7 @@ int exitStatus = -1;
 
 // The faked clock, in microseconds, and whether a clock test is reading it.
 constexpr int64_t ClockTestsToTheHardLimit = 8;
+constexpr int64_t MinClockStepMs = 1000;
 int64_t fakeUs = int64_t(1000000000) * 1000;
 bool inClockTest = false;
 
@@ -132,7 +135,10 @@ void CheckClockKept() {
 }  // namespace
 
 extern "C" int __wrap_gettimeofday(timeval* tv, void*) {
-    if (inClockTest) fakeUs += std::max<int64_t>(TimeControl.hardLimit, 1) * 1000 / ClockTestsToTheHardLimit;
+    if (TimeControl.runningClock != EngineClockRunning)
+        fakeUs += std::max<int64_t>(MinClockStepMs, TimeControl.softLimit / 2) * 1000;
+    else if (inClockTest)
+        fakeUs += std::max<int64_t>(TimeControl.hardLimit, 1) * 1000 / ClockTestsToTheHardLimit;
     tv->tv_sec = time_t(fakeUs / 1000000);
     tv->tv_usec = suseconds_t(fakeUs % 1000000);
     return 0;
