@@ -14,7 +14,7 @@
 // second, which ends those searches sooner.
 //
 // In UCI mode every answer passes a check (PrintMessage, linked to __wrap_ of its name): each
-// bestmove is a legal move of the position searched, or 0000 right after the engine said there
+// bestmove is a legal move of the position searched, or 0000 once the engine has said there
 // is none; and a search on the engine's clock answers before that clock runs out, by the faked
 // clock, whenever the clock held more than the margin the allotment keeps.
 //
@@ -30,7 +30,6 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "board/game.h"
 #include "board/notation.h"
@@ -61,8 +60,9 @@ bool inClockTest = false;
 
 int32_t FakeStamp() { return int32_t(uint32_t(uint64_t(fakeUs / 1000))); }
 
-// The last answer before the current one.
-std::string previousAnswer;
+// Since the last bestmove, the engine has said it has no move (an infinite "go" may still answer
+// "isready" before its bestmove).
+bool noMoveSaid = false;
 
 // What one run of the program may change and the next must find as a fresh process would.
 struct EngineState {
@@ -109,12 +109,12 @@ void WriteFile(const char* name, const uint8_t* data, size_t size) {
 }
 
 // A bestmove of UCI mode: a legal move of the position searched (the interface plays it back; the
-// engine's board still holds the position), or 0000 right after the engine said it has none.
+// engine's board still holds the position), or 0000 after the engine said it has none.
 void CheckBestMove(const char* text) {
     char word[8] = "";
     std::sscanf(text, "bestmove %7s", word);
     if (std::strcmp(word, "0000") == 0) {
-        FUZZ_CHECK(previousAnswer == "info string no legal move in this position");
+        FUZZ_CHECK(noMoveSaid);
         return;
     }
     bool legal = false;
@@ -161,8 +161,9 @@ extern "C" void __wrap__Z12PrintMessagePKcz(const char* format, ...) {
     if (UciMode && std::strncmp(text, "bestmove ", 9) == 0) {
         CheckBestMove(text);
         CheckClockKept();
+        noMoveSaid = false;
     }
-    previousAnswer = text;
+    if (std::strcmp(text, "info string no legal move in this position") == 0) noMoveSaid = true;
     __real__Z12PrintMessagePKcz("%s", text);
 }
 
@@ -194,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile("input", data + skip, size - skip);
     FUZZ_CHECK(std::freopen("input", "rb", stdin) != nullptr);
     Restore(fresh);
-    previousAnswer.clear();
+    noMoveSaid = false;
     inClockTest = false;
     std::srand(1);   // the book's choice among its moves, the same for the same input
     exitStatus = -1;
