@@ -1,7 +1,9 @@
 // Lenient FEN parsing: placement and side to move must be right; malformed castling,
 // en-passant or clock fields are ignored or end the parse with defaults.
 #include "fen.h"
+
 #include "attacks.h"
+#include "blanks.h"
 #include "game.h"
 #include "hooks.h"
 #include <cstdio>
@@ -20,10 +22,9 @@ constexpr int GameOverMsg = 0, KingCountMsg = 19, TooManyMenMsg = 20, Incomplete
 
 constexpr const char* PieceLetters = "PKN BRQ pkn brq";   // index + 1 is the piece code
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 const char* SkipSpace(const char* p) {
-    while (IsSpace(*p)) p++;
+    while (IsWhiteSpace(*p)) p++;
     return p;
 }
 

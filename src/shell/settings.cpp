@@ -30,7 +30,7 @@ constexpr int MaxQuiescenceCheckDepth = 64, MaxNullMoveDepth = 64, MaxTimeSafety
 
 void SkipBlanks(char* text) {
     size_t skip = 0;
-    while (IsSettingsBlank(text[skip])) skip++;
+    while (IsWhiteSpace(text[skip])) skip++;
     if (skip) std::memmove(text, text + skip, std::strlen(text + skip) + 1);
 }
 
@@ -40,7 +40,7 @@ size_t MatchWords(const char* text, const char* keyword) {
     size_t t = 0, k = 0;
     while (true) {
         size_t length = 0;
-        while (text[t + length] && !IsSettingsBlank(text[t + length])) length++;
+        while (text[t + length] && !IsWhiteSpace(text[t + length])) length++;
         if (length > MaxKeywordLength) return 0;
         size_t keyLength = 0;
         while (keyword[k + keyLength] && keyword[k + keyLength] != ' ') keyLength++;
@@ -51,7 +51,7 @@ size_t MatchWords(const char* text, const char* keyword) {
         k += keyLength;
         if (!keyword[k]) return t;
         k++;   // the keyword's blank
-        while (IsSettingsBlank(text[t])) t++;
+        while (IsWhiteSpace(text[t])) t++;
     }
 }
 
@@ -94,7 +94,7 @@ int MatchKeyword(char* text, const char* const* table) {
     SkipBlanks(text);
     if (!text[0]) return -1;
     size_t wordLength = 0;
-    while (text[wordLength] && !IsSettingsBlank(text[wordLength])) wordLength++;
+    while (text[wordLength] && !IsWhiteSpace(text[wordLength])) wordLength++;
     if (wordLength > MaxKeywordLength) return -1;
     for (int index = 0; table[index][0]; index++) {
         size_t matched = MatchWords(text, table[index]);
@@ -107,7 +107,7 @@ int MatchKeyword(char* text, const char* const* table) {
 }
 
 int ParseNumber(const char* text) {
-    while (IsSettingsBlank(*text)) text++;
+    while (IsWhiteSpace(*text)) text++;
     bool negative = *text == '-';
     if (negative) text++;
     // Accumulate the magnitude in 64 bits, stopping at the first value no int can hold.

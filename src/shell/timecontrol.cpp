@@ -34,7 +34,7 @@ int32_t ClampMs(int64_t ms) { return Clamp(ms, -int64_t(MaxClockMs), MaxClockMs)
 // One whole number as scanf's "%d" reads it: blanks, an optional sign, digits. Values beyond
 // the 32-bit range saturate instead of wrapping. False when no number is there.
 const char* SkipSpace(const char* p) {
-    while (IsSettingsBlank(*p)) ++p;
+    while (IsWhiteSpace(*p)) ++p;
     return p;
 }
 

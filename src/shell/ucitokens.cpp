@@ -1,5 +1,5 @@
 // Splitting a UCI line into words and reading its numbers. The blank rule is the board layer's
-// IsUciBlank, beside the notation's and the settings file's.
+// IsUciBlank, beside the notation's rule and the white space of the other commands.
 #include "ucitokens.h"
 
 #include <cstring>
