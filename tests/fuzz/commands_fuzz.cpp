@@ -7,10 +7,11 @@
 // The clock is faked (gettimeofday, linked to __wrap_gettimeofday), so that a search under any
 // time control stops after a few clock tests and the same input always searches the same nodes.
 // While the engine's own clock runs it moves only at the search's clock tests (CheckClock, linked
-// to __wrap_ of its name), each an eighth of the search's hard limit later than the last: a
+// to __wrap_ of its name): each halves what is left to the search's hard limit, by an eighth of
+// the limit and a millisecond at least, so that the soft limit has passed by the first one. A
 // search that runs past its limits runs past them by this clock too, and one that keeps its hard
-// limit ends at most an eighth of it later, well inside the margin the allotment leaves of a
-// clock. Otherwise every reading is later than the last by half the soft limit, at least a
+// limit ends at most an eighth of it (or a millisecond) later, well inside the margin the
+// allotment leaves of a clock. Otherwise every reading is later than the last by half the soft limit, at least a
 // second, which ends those searches sooner.
 //
 // In UCI mode every answer passes a check (PrintMessage, linked to __wrap_ of its name): each
@@ -53,12 +54,20 @@ bool running = false;
 int exitStatus = -1;
 
 // The faked clock, in microseconds, and whether a clock test is reading it.
-constexpr int64_t ClockTestsToTheHardLimit = 8;
+constexpr int64_t ClockTestsToTheHardLimit = 8;   // the least step, as a share of the hard limit
+constexpr int64_t MinClockTestStepUs = 1000;      // and the clock's resolution
 constexpr int64_t MinClockStepMs = 1000;
 int64_t fakeUs = int64_t(1000000000) * 1000;
 bool inClockTest = false;
 
 int32_t FakeStamp() { return int32_t(uint32_t(uint64_t(fakeUs / 1000))); }
+
+// How far a clock test moves the clock on the engine's own clock.
+int64_t ClockTestStepUs() {
+    const int64_t hardUs = std::max<int64_t>(TimeControl.hardLimit, 1) * 1000;
+    const int64_t elapsedUs = int64_t(MsBetween(TimeControl.searchStart, FakeStamp())) * 1000;
+    return std::max({MinClockTestStepUs, hardUs / ClockTestsToTheHardLimit, (hardUs - elapsedUs) / 2});
+}
 
 // Since the last bestmove, the engine has said it has no move (an infinite "go" may still answer
 // "isready" before its bestmove).
@@ -138,7 +147,7 @@ extern "C" int __wrap_gettimeofday(timeval* tv, void*) {
     if (TimeControl.runningClock != EngineClockRunning)
         fakeUs += std::max<int64_t>(MinClockStepMs, TimeControl.softLimit / 2) * 1000;
     else if (inClockTest)
-        fakeUs += std::max<int64_t>(TimeControl.hardLimit, 1) * 1000 / ClockTestsToTheHardLimit;
+        fakeUs += ClockTestStepUs();
     tv->tv_sec = time_t(fakeUs / 1000000);
     tv->tv_usec = suseconds_t(fakeUs % 1000000);
     return 0;
