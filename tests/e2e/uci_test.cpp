@@ -577,6 +577,9 @@ TEST(Uci, EverySearchReportsItsScoreAndMove) {
          "info depth 1 seldepth \\d+ score mate 1 nodes \\d+ nps \\d+ time \\d+ pv e5f7\n"},
         {"mate in one, infinite", {"position fen 6rk/6pp/7N/4N3/8/8/8/4K3 w - - 0 1", "go infinite", "stop"},
          "info depth 1 seldepth \\d+ score mate 1 nodes \\d+ nps \\d+ time \\d+ pv e5f7\n"},
+        // Every move of the side to move is answered by a mate: also seen before any iteration.
+        {"mated in one", {"position fen k7/2K4p/8/8/8/8/8/7R b - - 0 1", "go depth 3"},
+         "info depth 1 seldepth \\d+ score mate -1 nodes \\d+ nps \\d+ time \\d+ pv a8a7\n"},
         {"one legal move", {std::string("position fen ") + WhiteOneMove, "go wtime 10000 btime 10000"},
          "info depth 1 seldepth \\d+ score cp -?\\d+ nodes \\d+ nps \\d+ time \\d+ pv h2h3\n"},
         {"depth 1", {"position startpos", "go depth 1"},
