@@ -23,6 +23,7 @@
 #include "shell/enginemove.h"
 #include "shell/input.h"
 #include "shell/messages.h"
+#include "shell/options.h"
 #include "shell/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -43,14 +44,14 @@ namespace {
 
 // Commands of the xboard protocol that the console does not know (there they are moves, and
 // so invalid ones); numbered on from the end of CommandTable.
-const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", ""};
+const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", ""};
 
 enum Command {
     CmdEnd, CmdQuit, CmdHelp, CmdNew, CmdGo, CmdPost, CmdNopost, CmdSec, CmdEasy, CmdHard, CmdVar,
     CmdNovar, CmdTake, CmdLevel, CmdTime, CmdOtim, CmdRandom, CmdUnmove, CmdForce, CmdAccepted,
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
     CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
-    CmdUndo, CmdRemove, CmdRejected
+    CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory
 };
 
 // Message numbers.
@@ -334,6 +335,13 @@ Next RunCommand(int command, char* arg) {
         return Next::Prompt;
     case CmdUndo: return Undo(false);
     case CmdRemove: return Undo(true);
+    case CmdOption:
+        // A setting that changed gives the analysis something new to show.
+        if (SetXboardOption(arg)) analysisRanOut = false;
+        return Next::Prompt;
+    case CmdMemory:
+        if (SetXboardMemory(arg)) analysisRanOut = false;
+        return Next::Prompt;
     default: return Next::Prompt;   // accepted, rejected or ignored
     }
 }

@@ -15,6 +15,7 @@
 #include "charset.h"
 #include "commands.h"
 #include "messages.h"
+#include "options.h"
 #include "output.h"
 #include "settings.h"
 #include "uci.h"
@@ -116,6 +117,8 @@ void XboardHandshake() {
     PrintMessage("feature %s", "analyze=1 reuse=0");
     SetUpBoard();
     PrintMessage("feature myname=\"%s\"", VersionText);
+    PrintMessage("feature %s", "memory=1");
+    WriteXboardOptionFeatures();
     PrintMessage("feature done=1");
 }
 

@@ -23,11 +23,11 @@
 #include "shell/enginemove.h"
 #include "shell/input.h"
 #include "shell/messages.h"
+#include "shell/options.h"
 #include "shell/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/timecontrol.h"
-#include "shell/ucioptions.h"
 #include "shell/ucitokens.h"
 
 namespace {

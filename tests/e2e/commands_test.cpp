@@ -21,7 +21,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 std::string Xboard(const std::vector<std::string>& lines) { return "xboard\nprotover 2\n" + Join(lines); }
-std::string XboardStart() { return e2e::Greeting() + XboardFeatures; }
+std::string XboardStart(const std::string& features = XboardFeatures) { return e2e::Greeting() + features; }
 
 // A console session: the language answer, the Enter after the help, then the lines.
 std::string Console(int language, const std::vector<std::string>& lines) {
@@ -47,9 +47,10 @@ size_t Count(const std::string& text, const std::string& piece) {
     return ::testing::AssertionSuccess();
 }
 
-// The output after the greeting and the feature lines of an xboard session.
-std::string XboardAnswers(const e2e::Result& r) {
-    const std::string start = XboardStart();
+// The output after the greeting and the feature lines of an xboard session (which offer the
+// options' values in force).
+std::string XboardAnswers(const e2e::Result& r, const std::string& features = XboardFeatures) {
+    const std::string start = XboardStart(features);
     if (r.out.compare(0, start.size(), start) != 0) return "<no greeting>" + r.out;
     return r.out.substr(start.size());
 }
@@ -576,8 +577,9 @@ TEST(ConsoleCommands, GoWithWhiteToMoveAnnouncesAWhiteMove) {
 TEST(XboardCommands, BookMoveIsAnnouncedFirst) {
     e2e::Result r = e2e::Run(Xboard({"new", "go", "force", "ping 1", "quit"}), "book 1\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("0 0 0 0 \\(Book\\)\nmove [a-h][1-8][a-h][1-8]\npong 1\n")))
-        << XboardAnswers(r);
+    EXPECT_TRUE(std::regex_match(XboardAnswers(r, e2e::XboardFeaturesWithBook()),
+                                 std::regex("0 0 0 0 \\(Book\\)\nmove [a-h][1-8][a-h][1-8]\npong 1\n")))
+        << XboardAnswers(r, e2e::XboardFeaturesWithBook());
 }
 
 TEST(ConsoleCommands, BookMoveInGerman) {
@@ -590,7 +592,8 @@ TEST(ConsoleCommands, BookMoveInGerman) {
 TEST(XboardCommands, AnalysisLeavesTheBookAlone) {
     e2e::Result r = e2e::Run(Xboard({"nopost", "analyze", "exit", "go", "quit"}), "book 1\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(std::regex_match(XboardAnswers(r), std::regex("move [a-h][1-8][a-h][1-8]\n"))) << XboardAnswers(r);
+    const std::string answers = XboardAnswers(r, e2e::XboardFeaturesWithBook());
+    EXPECT_TRUE(std::regex_match(answers, std::regex("move [a-h][1-8][a-h][1-8]\n"))) << answers;
 }
 
 // A rook mate in two: any search that sees three plies reports it, whichever first move it takes.

@@ -193,6 +193,12 @@ std::string GreetingWith(int hashMegabytes, const std::string& enye) {
 }
 }  // namespace
 
+std::string XboardFeaturesWithBook() {
+    std::string features = XboardFeatures;
+    const std::string off = "OwnBook -check 0";
+    return features.replace(features.find(off), off.size(), "OwnBook -check 1");
+}
+
 std::string Greeting(int hashMegabytes) { return GreetingWith(hashMegabytes, "\xf1"); }
 std::string Utf8Greeting(int hashMegabytes) { return GreetingWith(hashMegabytes, "\xc3\xb1"); }
 
