@@ -2,6 +2,11 @@
 // aspiration window that widens on a fail high or low, and after each iteration the decision to go
 // on, by the clock, an easy move, a mate found or a root still unsettled. Between searches the
 // tables are aged, or cleared when the game repeats or nears the fifty-move limit.
+//
+// The root list holds the legal moves the interface has not left out. With several lines
+// (MultiPV) each iteration searches the best of them, then the best of the others, and so on,
+// each with its exact score in an aspiration window of its own; with one line, the iteration is
+// the single principal-variation pass over the list.
 #include "think.h"
 
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include "shell/timecontrol.h"
 #include "alphabeta.h"
 #include "interrupt.h"
+#include "options.h"
 #include "ordering.h"
 #include "thinking.h"
 #include "tt.h"
@@ -34,6 +40,16 @@ constexpr int NoClockTest = -2147483647;
 
 int rootAlpha = -Infinity, rootBeta = Infinity;
 int easyMove = 0;
+int lineCount = 1;   // lines each iteration searches: MultiPV, or fewer when fewer moves are left
+
+// The root moves the interface left out.
+Move leftOut[MaxListMoves];
+int leftOutCount = 0;
+
+// The lines of the running search with several of them, the best first, and the aspiration
+// window of each rank, carried from one iteration to the next as the single line's is.
+RootLine lines[MaxMultiPV];
+int lineAlpha[MaxMultiPV], lineBeta[MaxMultiPV];
 
 MoveEntry* RootList() { return plyStack[0].listBegin; }
 
@@ -69,7 +85,7 @@ bool RootMoveMates() {
 // Pre-scores every root move with a shallow search; a mate ends it at once.
 void PreScore() {
     MoveEntry* list = RootList();
-    for (int i = 0; i < rootMoveCount; ++i) {
+    for (int i = 0; i < rootListCount; ++i) {
         const Move move = list[i].move;
         MakeRootMove(move);
         plyStack[1].inCheck = SideToMoveInCheck();
@@ -112,27 +128,28 @@ bool SearchRootMove(Move move, int depth, int alpha, int window, int first, int6
     return true;
 }
 
-// One iteration: a principal-variation loop over the root moves inside the aspiration window,
-// widened and repeated on a fail high of a move or a fail low of the whole list.
-void SearchRoot(int depth) {
+// One pass of principal-variation search over the root moves from index `from` on, inside the
+// aspiration window, widened and repeated on a fail high of a move or a fail low of the whole
+// list. The best move goes to index `from`; returns its score. With one line its thinking lines
+// are printed as they come; several lines are printed together once the iteration has them all.
+int SearchRoot(int depth, int from) {
     MoveEntry* list = RootList();
-    int widenedLow = 0, widenedHigh = 0, bestIndex = 0;
+    const bool printed = lineCount == 1;
+    int widenedLow = 0, widenedHigh = 0, bestIndex = from;
     for (;;) {
         int alpha = rootAlpha, window = rootBeta, best = -Infinity, first = 1;
-        for (int i = 0; i < rootMoveCount;) {
+        for (int i = from; i < rootListCount;) {
             const Move move = list[i].move;
             rootMoveIndex = i;
             int64_t nodesBefore = nodeCount;
             int score;
             if (!SearchRootMove(move, depth, alpha, window, first, nodesBefore, score)) {
-                MoveToFront(list, list + i);
-                searchScore = MateScore;
-                return;
+                MoveToFront(list + from, list + i);
+                return MateScore;
             }
             if (abortSearch) {
-                MoveToFront(list, list + bestIndex);
-                searchScore = alpha;
-                return;
+                MoveToFront(list + from, list + bestIndex);
+                return alpha;
             }
             // The score field orders the moves by their node counts; an analysis of many minutes can
             // give one move more than it holds.
@@ -150,7 +167,7 @@ void SearchRoot(int depth) {
             }
             if (move != pvTable[0][0]) rootState = RootUnsettled;
             UpdatePV(0, move);
-            PrintThinking(score, score >= rootBeta ? 1 : 0);
+            if (printed) PrintThinking(score, score >= rootBeta ? 1 : 0);
             bestIndex = i;
             if (score < rootBeta) {
                 rootAlpha = score - AspirationHalfWidth;
@@ -168,11 +185,10 @@ void SearchRoot(int depth) {
             first = 1;
             window = rootBeta;
         }
-        PrintPassEnd(alpha, best <= rootAlpha ? -1 : 0);
+        if (printed) PrintPassEnd(alpha, best <= rootAlpha ? -1 : 0);
         if (best > rootAlpha) {
-            MoveToFront(list, list + bestIndex);
-            searchScore = alpha;
-            return;
+            MoveToFront(list + from, list + bestIndex);
+            return alpha;
         }
         rootBeta = rootAlpha + 1;
         rootState = RootFailedLow | RootUnsettled;
@@ -194,21 +210,89 @@ bool FitsBoard(Move m) {
     return pos.board[behind] == captured;
 }
 
-// Stores the principal variation along its line so the next iteration finds its moves first.
-void WritePVToTable() {
-    int score = searchScore, depth = OnePly * iterationDepth, made = 0;
-    for (; made < pvLength[0]; ++made) {
-        const Move m = pvTable[0][made];
+// Stores a principal variation of the given score along its line, from ply `from` on, so the
+// next iteration finds its moves first.
+void WritePVToTable(const Move* pv, int length, int score, int from) {
+    int depth = OnePly * iterationDepth, made = 0;
+    for (; made < length; ++made) {
+        const Move m = pv[made];
         if (!FitsBoard(m)) break;
-        StoreTT(made, depth > 0 ? depth : 0, BoundExact, 0, score, m & MoveWithoutFlags);
+        if (made >= from) StoreTT(made, depth > 0 ? depth : 0, BoundExact, 0, score, m & MoveWithoutFlags);
         MakeMove(m, made);
         score = -score;
         depth -= OnePly;
     }
     while (made > 0) {
         --made;
-        UnmakeMove(pvTable[0][made], made);
+        UnmakeMove(pv[made], made);
     }
+}
+
+// The variation of the line whose first move is the root entry's, as the last pass left it in
+// row 0; the move alone when the pass ended without one (a mate found at the root).
+void KeepLine(RootLine& line, const MoveEntry& entry, int score) {
+    line.score = score;
+    if (pvLength[0] < 1 || pvTable[0][0] != entry.move) {
+        line.pv[0] = entry.move;
+        line.length = 1;
+        return;
+    }
+    line.length = pvLength[0];
+    std::copy(pvTable[0], pvTable[0] + pvLength[0], line.pv);
+}
+
+// An iteration of several lines: line k is the best of the root moves from index k on, in the
+// window of its rank; each line found takes its place among those before it by its score (an
+// unstable search may score it above them), its root move with it. The time decisions are the
+// first line's, so what the later lines leave of the root's state is forgotten. Returns the best
+// line's score, its variation left in row 0. Cut short by the clock, the lines completed in
+// this iteration stand; cut short in its first line, it is the pass with one line.
+int SearchLines(int depth) {
+    MoveEntry* list = RootList();
+    int firstState = 0, firstEasyMove = 0, firstScore = 0, completed = 0;
+    for (int k = 0; k < lineCount; ++k) {
+        rootAlpha = lineAlpha[k];
+        rootBeta = lineBeta[k];
+        if (k > 0) {
+            pvTable[0][0] = list[k].move;   // the move expected to lead the line
+            rootState = 0;
+        }
+        pvLength[0] = 0;
+        const int score = SearchRoot(depth, k);
+        lineAlpha[k] = rootAlpha;
+        lineBeta[k] = rootBeta;
+        if (k == 0) {
+            firstState = rootState;
+            firstEasyMove = easyMove;
+            firstScore = score;
+        }
+        if (abortSearch) break;
+        int at = k;
+        KeepLine(lines[k], list[k], score);
+        for (; at > 0 && lines[at - 1].score < score; --at) {
+            std::swap(lines[at - 1], lines[at]);
+            std::swap(list[at - 1], list[at]);
+        }
+        completed = k + 1;
+    }
+    rootState = firstState;
+    easyMove = firstEasyMove;
+    if (completed == 0) return firstScore;
+    if (completed == lineCount) PrintLines(lines, lineCount);
+    pvLength[0] = lines[0].length;
+    std::copy(lines[0].pv, lines[0].pv + lines[0].length, pvTable[0]);
+    return lines[0].score;
+}
+
+// After an iteration: every line's variation into the table, the best one last so that its
+// entries win where they meet; only the best line's score is the root's.
+void WriteLinesToTable() {
+    if (lineCount == 1) {
+        WritePVToTable(pvTable[0], pvLength[0], searchScore, 0);
+        return;
+    }
+    for (int k = lineCount - 1; k > 0; --k) WritePVToTable(lines[k].pv, lines[k].length, lines[k].score, 1);
+    WritePVToTable(pvTable[0], pvLength[0], searchScore, 0);
 }
 
 // Between iterations: true when the driver should start the next one.
@@ -236,13 +320,14 @@ int Iterate(int best0) {
             return iterationDepth - 1;
         pvLength[0] = 0;
         const Move first = list[0].move;
-        SearchRoot(OnePly * iterationDepth);
+        searchScore = lineCount == 1 ? SearchRoot(OnePly * iterationDepth, 0) : SearchLines(OnePly * iterationDepth);
         if (abortSearch) return iterationDepth;
         const int changed = list[0].move != first;
         if (changed) easyMove = 0;
         rootState &= rootState - 1;   // the lowest flag goes: a fail low is kept one iteration more
-        SortByScore(list + 1 + changed, list + rootMoveCount);
-        WritePVToTable();
+        // Behind the lines, the moves by the work their last search took.
+        SortByScore(list + (lineCount == 1 ? 1 + changed : lineCount), list + rootListCount);
+        WriteLinesToTable();
         if (!GoOn(changed, best0, mates)) return iterationDepth;
     }
 }
@@ -250,18 +335,43 @@ int Iterate(int best0) {
 }  // namespace
 
 int rootMoveIndex = 0;
+int rootListCount = 0;
 int rootState = 0;
+int multiPVLines = 1;
+
+void LeaveOutRootMove(Move m) {
+    if (!RootMoveLeftOut(m) && leftOutCount < MaxListMoves) leftOut[leftOutCount++] = m & MoveWithoutFlags;
+}
+
+void BringBackRootMove(Move m) {
+    const Move* end = std::remove(leftOut, leftOut + leftOutCount, m & MoveWithoutFlags);
+    leftOutCount = int(end - leftOut);
+}
+
+void BringBackRootMoves() { leftOutCount = 0; }
+
+bool RootMoveLeftOut(Move m) {
+    return std::find(leftOut, leftOut + leftOutCount, m & MoveWithoutFlags) != leftOut + leftOutCount;
+}
+
+int RootMovesToSearch() {
+    int count = 0;
+    for (int i = 0; i < rootMoveCount; ++i) count += !RootMoveLeftOut(rootMoves[i].move);
+    return count;
+}
 
 Move Think() {
     AllotTime(TimeControl);
-    if (rootMoveCount < 1) return 0;
+    rootListCount = 0;
+    for (int i = 0; i < rootMoveCount; ++i)
+        if (!RootMoveLeftOut(rootMoves[i].move)) moveStack[rootListCount++] = {rootMoves[i].move, 0};
+    if (rootListCount < 1) return 0;
     RefreshTables();
     RebuildPieceValues();
 
     PlyState& root = plyStack[0];
     root.listBegin = moveStack;
-    root.listEnd = moveStack + rootMoveCount;
-    for (int i = 0; i < rootMoveCount; ++i) moveStack[i] = {rootMoves[i].move, 0};
+    root.listEnd = moveStack + rootListCount;
     plyStack[1].listBegin = root.listEnd;
     root.keyAt = pos.hashKey;
     root.inCheck = SideToMoveInCheck();
@@ -276,15 +386,19 @@ Move Think() {
 
     PreScore();
     MoveEntry* list = RootList();
-    SortByScore(list, list + rootMoveCount);
+    SortByScore(list, list + rootListCount);
     const int best0 = list[0].score;
     searchScore = best0;
 
     // A single legal move is played at once in a game, but an infinite search (analysis) is
-    // there to show the line that follows it.
+    // there to show the line that follows it; so is a mate in one, when several lines are asked
+    // for and the others are to be shown.
+    lineCount = std::clamp(multiPVLines, 1, std::min(rootListCount, MaxMultiPV));
     int depth = iterationDepth;
-    if (best0 < MateBound && best0 > -MateBound && (rootMoveCount > 1 || TimeControl.infinite)) {
-        easyMove = rootMoveCount > 1 && best0 - list[1].score > EasyMoveGap;
+    if ((best0 < MateBound || lineCount > 1) && best0 > -MateBound && (rootListCount > 1 || TimeControl.infinite)) {
+        easyMove = rootListCount > 1 && best0 - list[1].score > EasyMoveGap;
+        std::fill(lineAlpha, lineAlpha + lineCount, -Infinity);
+        std::fill(lineBeta, lineBeta + lineCount, Infinity);
         rootAlpha = -Infinity;
         rootBeta = Infinity;
         rootState = 0;

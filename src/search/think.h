@@ -5,9 +5,21 @@
 
 Move Think();
 
-// The root move the running iteration searches, counted from 0 in the root list's order: what
-// a status request during an analysis reports.
+// The root move the running iteration searches, counted from 0 in the root list's order, and
+// the moves of the root list: what a status request during an analysis reports.
 extern int rootMoveIndex;
+extern int rootListCount;
+
+// Root moves the searches leave out whatever they score, until they are brought back: what the
+// interface excluded, or the moves its list of moves to search does not name. The root list
+// holds the other legal moves; with none left, Think returns no move. Compared without the
+// annotation bits.
+void LeaveOutRootMove(Move m);
+void BringBackRootMove(Move m);
+void BringBackRootMoves();
+bool RootMoveLeftOut(Move m);
+// The legal moves of the game position that are not left out.
+int RootMovesToSearch();
 
 // The driver's view of the root, read by the clock test: 0 while settled, else the flags below.
 extern int rootState;

@@ -27,32 +27,42 @@ Move reportedMove = 0;
 int reportedDepth = 0;
 bool searchShown = false;   // the running search has printed a line
 
-// "info depth D seldepth S score cp X|mate N [lowerbound|upperbound] nodes N nps N time MS pv
-// ..." for row 0 of the variation; the score is the side to move's, mates in moves.
-void PrintUciInfo(int depth, int score, int mark) {
-    if (pvLength[0] < 1) return;
+// A principal variation: row 0 of the table, or a line of a search with several.
+struct Variation {
+    const Move* moves;
+    int length;
+};
+Variation RowZero() { return {pvTable[0], pvLength[0]}; }
+
+// "info depth D seldepth S [multipv K] score cp X|mate N [lowerbound|upperbound] nodes N nps N
+// time MS pv ..."; the score is the side to move's, mates in moves. The line number K only when
+// several lines are reported.
+void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber) {
+    if (pv.length < 1) return;
     const int n = MateDistance(score);
     const int32_t elapsed = Elapsed(TimeControl), ms = elapsed > 0 ? elapsed : 0;
     const uint64_t nps = uint64_t(nodeCount) * 1000 / uint64_t(ms > 0 ? ms : 1);
-    char line[96 + 6 * PlyStackEntries];
+    char multipv[24] = "";
+    if (lineNumber > 0) std::snprintf(multipv, sizeof multipv, " multipv %d", lineNumber);
+    char line[128 + 6 * PlyStackEntries];
     int length = std::snprintf(line, sizeof line,
-                               "info depth %d seldepth %d score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d pv",
-                               depth, selectiveDepth > depth ? selectiveDepth : depth, n ? "mate" : "cp", n ? n : score,
-                               mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodeCount, nps, ms);
-    for (int i = 0; i < pvLength[0] && length < int(sizeof line) - 8; ++i)
-        length += std::snprintf(line + length, sizeof line - size_t(length), " %s", MoveToCoordinate(pvTable[0][i]));
+                               "info depth %d seldepth %d%s score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d pv",
+                               depth, selectiveDepth > depth ? selectiveDepth : depth, multipv, n ? "mate" : "cp",
+                               n ? n : score, mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodeCount, nps, ms);
+    for (int i = 0; i < pv.length && length < int(sizeof line) - 8; ++i)
+        length += std::snprintf(line + length, sizeof line - size_t(length), " %s", MoveToCoordinate(pv.moves[i]));
     PrintMessage("%s", line);
-    reportedMove = pvTable[0][0];
+    if (lineNumber <= 1) reportedMove = pv.moves[0];
     reportedDepth = depth;
     searchShown = true;
 }
 
 // The xboard thinking line: depth, score (mates on the interface's scale), centiseconds, nodes
 // and the variation in SAN, the first move marked by the fail.
-void PrintXboardLine(int depth, int score, int mark) {
+void PrintXboardLine(int depth, int score, int mark, Variation pv) {
     const int n = MateDistance(score);
     char text[16];
-    std::snprintf(text, sizeof text, "%s%s", MoveToSan(pvTable[0][0], 1), mark < 0 ? "?" : mark > 0 ? "!" : "");
+    std::snprintf(text, sizeof text, "%s%s", MoveToSan(pv.moves[0], 1), mark < 0 ? "?" : mark > 0 ? "!" : "");
     const int reported = n != 0 && score > 0 ? score + XboardMateOffset
                          : n != 0 && score < 0 ? score - XboardMateOffset
                                                : score;
@@ -62,11 +72,35 @@ void PrintXboardLine(int depth, int score, int mark) {
         std::printf("%d %d %ld %lld %s %s", depth, reported, centis, nodes, text, MateFoundText);
     else
         std::printf("%d %d %ld %lld %s", depth, reported, centis, nodes, text);
-    for (int i = 1; i < pvLength[0]; ++i) std::printf(" %s", MoveToSan(pvTable[0][i], 0));
+    for (int i = 1; i < pv.length; ++i) std::printf(" %s", MoveToSan(pv.moves[i], 0));
     std::printf("\n");
     std::fflush(stdout);
     searchShown = true;
 }
+
+// The console's line: depth, score or moves to mate, the node count and the variation, wrapped
+// after every eight further moves.
+void PrintConsoleLine(int score, int mark, Variation pv) {
+    const int n = MateDistance(score);
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%s", MoveToSan(pv.moves[0], 1), mark < 0 ? "?" : mark > 0 ? "!" : "");
+    if (std::strlen(text) < 6) std::strncat(text, "      ", 6 - std::strlen(text));
+    PrintMessage("%2d", iterationDepth);
+    if (n != 0) {
+        char mateText[16];
+        std::snprintf(mateText, sizeof mateText, n > 0 ? "M%d" : "-M%d", n > 0 ? n : -n);
+        PrintPlain(" %6s", mateText);
+    } else {
+        PrintPlain(" %6d", score);
+    }
+    PrintPlain(" %s %s", FormatCount(uint64_t(nodeCount)), text);
+    for (int i = 1; i < pv.length; ++i) {
+        PrintPlain(" %s", MoveToShortText(pv.moves[i]));
+        if (i % MovesPerConsoleLine == 0 && i + 1 < pv.length) PrintMessage("%s", ContinuationIndent);
+    }
+}
+
+bool ThinkingShown() { return PostMode != PostOff && iterationDepth >= FirstPostedIteration; }
 
 }  // namespace
 
@@ -89,7 +123,7 @@ const char* FormatCount(uint64_t n) {
 }
 
 void PrintPassEnd(int score, int mark) {
-    if (UciMode) PrintUciInfo(iterationDepth, score, mark);
+    if (UciMode) PrintUciInfo(iterationDepth, score, mark, RowZero(), 0);
     else PrintThinking(score, mark);
 }
 
@@ -97,31 +131,25 @@ void PrintThinking(int score, int mark) {
     if (UciMode) {
         // A new search starts again at the shallow depths.
         if (mark > 0 || pvTable[0][0] != reportedMove || iterationDepth < reportedDepth)
-            PrintUciInfo(iterationDepth, score, mark);
+            PrintUciInfo(iterationDepth, score, mark, RowZero(), 0);
         return;
     }
-    const int n = MateDistance(score);
-    if (PostMode == PostOff || iterationDepth < FirstPostedIteration) return;
-    if (XboardMode) {
-        PrintXboardLine(iterationDepth, score, mark);
-        return;
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%s", MoveToSan(pvTable[0][0], 1),
-                  mark < 0 ? "?" : mark > 0 ? "!" : "");
-    if (std::strlen(text) < 6) std::strncat(text, "      ", 6 - std::strlen(text));
-    PrintMessage("%2d", iterationDepth);
-    if (n != 0) {
-        char mateText[16];
-        std::snprintf(mateText, sizeof mateText, n > 0 ? "M%d" : "-M%d", n > 0 ? n : -n);
-        PrintPlain(" %6s", mateText);
-    } else {
-        PrintPlain(" %6d", score);
-    }
-    PrintPlain(" %s %s", FormatCount(uint64_t(nodeCount)), text);
-    for (int i = 1; i < pvLength[0]; ++i) {
-        PrintPlain(" %s", MoveToShortText(pvTable[0][i]));
-        if (i % MovesPerConsoleLine == 0 && i + 1 < pvLength[0]) PrintMessage("%s", ContinuationIndent);
+    if (!ThinkingShown()) return;
+    if (XboardMode) PrintXboardLine(iterationDepth, score, mark, RowZero());
+    else PrintConsoleLine(score, mark, RowZero());
+}
+
+// UCI numbers the lines, the best first. An xboard interface takes each thinking line for the
+// best so far, so there the best comes last (XBoard itself shows the lines of a depth by score,
+// in whatever order they come); the console lists them best first.
+void PrintLines(const RootLine* lines, int count) {
+    for (int k = 0; k < count; ++k) {
+        const RootLine& line = lines[XboardMode && !UciMode ? count - 1 - k : k];
+        const Variation pv = {line.pv, line.length};
+        if (UciMode) PrintUciInfo(iterationDepth, line.score, 0, pv, k + 1);
+        else if (!ThinkingShown()) return;
+        else if (XboardMode) PrintXboardLine(iterationDepth, line.score, 0, pv);
+        else PrintConsoleLine(line.score, 0, pv);
     }
 }
 
@@ -139,6 +167,6 @@ void ReportUnshownSearch(int depth, int score, Move best) {
         pvTable[0][0] = best;
         pvLength[0] = 1;
     }
-    if (UciMode) PrintUciInfo(depth, score, 0);
-    else PrintXboardLine(depth, score, 0);
+    if (UciMode) PrintUciInfo(depth, score, 0, RowZero(), 0);
+    else PrintXboardLine(depth, score, 0, RowZero());
 }

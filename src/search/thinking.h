@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "records.h"
 
 // One line for the best move so far: mark 1 after a fail high ("!"), -1 after a fail low ("?").
 // In UCI mode a line only when the best move changed or after a fail high.
@@ -11,6 +12,17 @@ void PrintThinking(int score, int mark);
 // The line at the end of a pass over the root moves (mark -1: the pass failed low). The same as
 // PrintThinking in xboard and console mode; in UCI mode the line of a completed iteration.
 void PrintPassEnd(int score, int mark);
+
+// One line of a search with several (MultiPV): its score and principal variation.
+struct RootLine {
+    int score;
+    int length;
+    Move pv[PlyStackEntries];
+};
+// The lines of a completed iteration, given the best first: in UCI mode numbered by "multipv",
+// best first; xboard and console thinking lines as PrintThinking writes them, under the same
+// conditions, the best last for xboard.
+void PrintLines(const RootLine* lines, int count);
 
 // At the start of every search: nothing of it has been printed yet.
 void StartSearchReport();

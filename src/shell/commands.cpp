@@ -44,14 +44,16 @@ namespace {
 
 // Commands of the xboard protocol that the console does not know (there they are moves, and
 // so invalid ones); numbered on from the end of CommandTable.
-const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", ""};
+const char* const AllTable[] = {"all", ""};
+
+const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", "exclude", "include", ""};
 
 enum Command {
     CmdEnd, CmdQuit, CmdHelp, CmdNew, CmdGo, CmdPost, CmdNopost, CmdSec, CmdEasy, CmdHard, CmdVar,
     CmdNovar, CmdTake, CmdLevel, CmdTime, CmdOtim, CmdRandom, CmdUnmove, CmdForce, CmdAccepted,
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
     CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
-    CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory
+    CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory, CmdExclude, CmdInclude
 };
 
 // Message numbers.
@@ -73,9 +75,10 @@ bool lineStoppedAnalysis = false;
 bool analysisRanOut = false;   // the last analysis search ended by itself, in this position
 int32_t ranOutMs = 0;          // how long that search took
 
-// A position set up afresh is analysed afresh, even when it is the same.
+// A position set up afresh is analysed afresh, even when it is the same, with every move.
 void NewGame() {
     SetupFromFEN(InitialFen);
+    BringBackRootMoves();
     analysisRanOut = false;
 }
 
@@ -128,8 +131,10 @@ bool EngineShouldResign(int score) {
 
 bool ClockedMode() { return TimeControl.mode == IncrementMode || TimeControl.mode == PeriodMode; }
 
-// The engine finds a move in the book or by searching, announces it and plays it.
+// The engine finds a move in the book or by searching, announces it and plays it; it chooses
+// from every legal move, whatever an analysis left out.
 Next EngineTurn() {
+    BringBackRootMoves();
     if (rootMoveCount == 0) {
         // A game that ended while moves were only being played: nothing to move, say why.
         if (AnalyzeMode) return Next::Leave;
@@ -211,17 +216,17 @@ Next Undo(bool twoPlies) {
 // The status line of the running analysis, the answer to ".".
 void ShowSearchStatus() {
     PrintMessage("stat01: %d %" PRId64 " %d %d %d", Elapsed(TimeControl) / 10, nodeCount, iterationDepth,
-                 rootMoveCount - rootMoveIndex - 1, rootMoveCount);
+                 rootListCount - rootMoveIndex - 1, rootListCount);
 }
 
 // The answer to "." while the analysis waits: the figures of the search that ran out in this
 // position, with no moves left to search; nothing searched at all when the game on the board
-// is over.
+// is over or every move is left out.
 void ShowFinishedStatus() {
     if (analysisRanOut)
-        PrintMessage("stat01: %d %" PRId64 " %d %d %d", ranOutMs / 10, nodeCount, iterationDepth, 0, rootMoveCount);
+        PrintMessage("stat01: %d %" PRId64 " %d %d %d", ranOutMs / 10, nodeCount, iterationDepth, 0, rootListCount);
     else
-        PrintMessage("stat01: %d %d %d %d %d", 0, 0, 0, 0, rootMoveCount);
+        PrintMessage("stat01: %d %d %d %d %d", 0, 0, 0, 0, RootMovesToSearch());
 }
 
 // The watcher of an analysis: "." is answered at once and the search goes on; any other line
@@ -246,7 +251,8 @@ void StartAnalysis() {
 }
 
 void Analyse() {
-    if (rootMoveCount == 0 || analysisRanOut) return;   // the game on the board is over, or searched out
+    // The game on the board is over, every move is left out, or the position is searched out.
+    if (RootMovesToSearch() == 0 || analysisRanOut) return;
     lineStoppedAnalysis = false;
     TimeControl.infinite = 1;
     WatchInput(AnalysisHearsLine);
@@ -259,12 +265,35 @@ void Analyse() {
 
 Next SetBoard(const char* fen) {
     analysisRanOut = false;
+    BringBackRootMoves();
     if (!SetupFromFEN(fen)) {
         PrintMessage("Error (%s): setboard", fenErrorText);
         if (!XboardMode) WaitForEnter();
         NewGame();
     }
     return Next::Full;
+}
+
+// xboard's "exclude MOVE" and "include MOVE" (or "all"): the moves an analysis leaves out of the
+// position on the board, until it changes. False, with the protocol's error line, for a text
+// that is no legal move.
+bool LeaveOut(const char* text, bool out) {
+    static char word[InputLineSize];
+    std::strcpy(word, text);
+    if (MatchKeyword(word, AllTable) == 0 && !word[0]) {
+        BringBackRootMoves();
+        for (int i = 0; out && i < rootMoveCount; ++i) LeaveOutRootMove(rootMoves[i].move);
+        return true;
+    }
+    const int32_t parsed = ParseMove(text, rootMoves, rootMoves + rootMoveCount);
+    if (parsed == NotRecognised || parsed == NoLegalFit || parsed == SeveralFit) {
+        PrintMessage(parsed == SeveralFit ? "Error (ambiguous move): %s %s" : "Error (not a legal move): %s %s",
+                     out ? "exclude" : "include", text);
+        return false;
+    }
+    if (out) LeaveOutRootMove(Move(parsed));
+    else BringBackRootMove(Move(parsed));
+    return true;
 }
 
 // Cuts the command keyword off the line and returns its number, so that the line keeps only
@@ -342,6 +371,10 @@ Next RunCommand(int command, char* arg) {
     case CmdMemory:
         if (SetXboardMemory(arg)) analysisRanOut = false;
         return Next::Prompt;
+    case CmdExclude:
+    case CmdInclude:
+        if (LeaveOut(arg, command == CmdExclude)) analysisRanOut = false;
+        return Next::Prompt;
     default: return Next::Prompt;   // accepted, rejected or ignored
     }
 }
@@ -371,7 +404,10 @@ void CommandLoop() {
         const int ply = gamePly;
         const int command = TakeCommand(work);
         next = command < 0 ? MoveInput(work) : RunCommand(command, work);
-        // A move or a take-back gives the analysis a new position to search.
-        if (pos.hashKey != key || gamePly != ply) analysisRanOut = false;
+        // A move or a take-back gives the analysis a new position to search, with every move.
+        if (pos.hashKey != key || gamePly != ply) {
+            analysisRanOut = false;
+            BringBackRootMoves();
+        }
     }
 }

@@ -14,7 +14,10 @@ Move RootEntry(Move m) {
     return 0;
 }
 
-Move BookChoice() { return BookEnabled ? RootEntry(BookMove()) : 0; }
+Move BookChoice() {
+    const Move m = BookEnabled ? RootEntry(BookMove()) : 0;
+    return m && !RootMoveLeftOut(m) ? m : 0;
+}
 
 Move SearchChoice() {
     const Move m = Think();

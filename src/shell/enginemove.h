@@ -6,7 +6,8 @@
 // The root-list entry of the move, with its check and mate bits; 0 when the move is not legal.
 Move RootEntry(Move m);
 
-// The book's move when the book is on and has a legal one for the position, else 0.
+// The book's move when the book is on and has a legal one for the position that the search may
+// play (not left out), else 0.
 Move BookChoice();
 
 // The search's move (Think); should the search ever return something that is not legal here,

@@ -1,11 +1,12 @@
 // The options and what each one sets: Hash the transposition table (rebuilt as kolva.ini's
 // "hash" builds it), OwnBook the book switch ("book"), Style the evaluation's style weight (the
 // "style" command), QuiescenceChecks and NullMoveDepth the search settings of "qcd" and "nad",
-// and the button Clear Hash forgets everything the search has learned. Each has one name, one
-// range and one action whichever protocol sets it; the protocols differ only in how they write a
-// value (a check is "true"/"false" in UCI, 1/0 in xboard) and how they refuse one: UCI with an
-// "info string" line, xboard with its error line. A refused line changes nothing. Every option
-// set is noted in the log with the value then in force.
+// the button Clear Hash forgets everything the search has learned, and MultiPV sets the number
+// of lines the search reports. Each has one name, one range and one action whichever protocol
+// sets it; the protocols differ only in how they write a value (a check is "true"/"false" in UCI,
+// 1/0 in xboard) and how they refuse one: UCI with an "info string" line, xboard with its error
+// line. A refused line changes nothing. Every option set is noted in the log with the value then
+// in force.
 #include "options.h"
 
 #include <cstdint>
@@ -68,6 +69,8 @@ int NullMoveDepthValue() { return nullMoveDepth / OnePly; }
 void ApplyNullMoveDepth(int plies) { nullMoveDepth = plies * OnePly; }
 int NoValue() { return 0; }
 void ClearHash(int) { ClearLearnedState(); }
+int MultiPVValue() { return multiPVLines; }
+void ApplyMultiPV(int lines) { multiPVLines = lines; }
 
 const Option Options[] = {
     {"Hash", Kind::Spin, 0, MaxHashOption, nullptr, false, HashValue, ApplyHash, "info string Hash %d MB"},
@@ -77,6 +80,7 @@ const Option Options[] = {
      nullptr},
     {"NullMoveDepth", Kind::Spin, 0, MaxDepthSetting, nullptr, true, NullMoveDepthValue, ApplyNullMoveDepth, nullptr},
     {"Clear Hash", Kind::Button, 0, 0, nullptr, true, NoValue, ClearHash, nullptr},
+    {"MultiPV", Kind::Spin, 1, MaxMultiPV, nullptr, true, MultiPVValue, ApplyMultiPV, nullptr},
 };
 const Option& HashOption = Options[0];
 

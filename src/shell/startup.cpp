@@ -117,7 +117,7 @@ void XboardHandshake() {
     PrintMessage("feature %s", "analyze=1 reuse=0");
     SetUpBoard();
     PrintMessage("feature myname=\"%s\"", VersionText);
-    PrintMessage("feature %s", "memory=1");
+    PrintMessage("feature %s", "memory=1 exclude=1");
     WriteXboardOptionFeatures();
     PrintMessage("feature done=1");
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "search/records.h"
+#include "search/think.h"
 #include "search/tt.h"
 #include "shell/enginemove.h"
 #include "shell/input.h"
@@ -200,6 +202,9 @@ struct GoRequest {
     int64_t increment[2] = {0, 0};
     int64_t movesToGo = 0, moveTime = 0, depth = 0, nodes = 0;
     bool infinite = false;
+    bool restricted = false;         // "searchmoves": only the moves named are searched
+    Move searchMoves[MaxListMoves];  // the legal ones among them
+    int searchMoveCount = 0;
 };
 
 const char* const GoNumberWords[] = {"wtime", "btime", "winc", "binc", "movestogo", "movetime", "depth", "nodes", "mate"};
@@ -251,8 +256,14 @@ GoRequest ReadGo(const char* text) {
         } else if (word == "infinite") {
             go.infinite = true;
         } else if (word == "searchmoves") {
-            note("not offered:", word);
-            for (const char* after = text; LooksLikeMove(NextUciWord(after));) text = after;
+            go.restricted = true;
+            for (const char* after = text;; text = after) {
+                const std::string_view named = NextUciWord(after);
+                if (!LooksLikeMove(named)) break;
+                const Move m = CoordinateMove(named);
+                if (!m || gameStartFinished) note("searchmoves: not a legal move:", named);
+                else if (go.searchMoveCount < MaxListMoves) go.searchMoves[go.searchMoveCount++] = m;
+            }
         } else {
             note(word == "ponder" ? "not offered:" : "unknown word", word);
         }
@@ -362,15 +373,29 @@ void AwaitStop() {
     }
 }
 
+// The root moves of the search: all, or those "searchmoves" named.
+void RestrictRoot(const GoRequest& go) {
+    BringBackRootMoves();
+    if (!go.restricted) return;
+    for (int i = 0; i < rootMoveCount; ++i)
+        if (std::find(go.searchMoves, go.searchMoves + go.searchMoveCount, rootMoves[i].move) ==
+            go.searchMoves + go.searchMoveCount)
+            LeaveOutRootMove(rootMoves[i].move);
+}
+
 void Go(const char* text) {
     const GoRequest go = ReadGo(text);
     ApplyGo(go);
+    RestrictRoot(go);
     engineSide = pos.sideToMove;
     searchInfinite = go.infinite;
     inputDeferred = stopped = false;
     Move best = 0, ponder = 0;
     if (rootMoveCount == 0 || gameStartFinished) {
         PrintMessage("info string no legal move in this position");
+    } else if (RootMovesToSearch() == 0) {
+        // As a position without a legal move is answered.
+        PrintMessage("info string searchmoves leaves no legal move to search");
     } else if ((best = go.infinite ? 0 : BookChoice())) {
         PrintMessage("info string book move");
     } else {
@@ -379,6 +404,7 @@ void Go(const char* text) {
         WatchInput(nullptr);
         ponder = PonderMove(best);
     }
+    BringBackRootMoves();
     TimeControl.infinite = 0;
     if (go.infinite && !stopped) AwaitStop();
     if (quitRequested) return;

@@ -52,12 +52,13 @@ inline constexpr char XboardFeatures[] =
     "feature sigint=0 sigterm=0 colors=0\n"
     "feature analyze=1 reuse=0\n"
     "feature myname=\"Kolva v1.9.1 QX\"\n"
-    "feature memory=1\n"
+    "feature memory=1 exclude=1\n"
     "feature option=\"OwnBook -check 0\"\n"
     "feature option=\"Style -combo Normal /// Aggressive /// Conservative\"\n"
     "feature option=\"QuiescenceChecks -spin 0 0 64\"\n"
     "feature option=\"NullMoveDepth -spin 6 0 64\"\n"
     "feature option=\"Clear Hash -button\"\n"
+    "feature option=\"MultiPV -spin 1 1 256\"\n"
     "feature done=1\n";
 // The same block when kolva.ini turns the book on ("book 1"): the OwnBook option offers 1.
 std::string XboardFeaturesWithBook();

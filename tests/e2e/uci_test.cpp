@@ -43,6 +43,7 @@ std::string Handshake(const Defaults& d = {}) {
            "option name QuiescenceChecks type spin default " + std::to_string(d.qcd) + " min 0 max 64\n"
            "option name NullMoveDepth type spin default " + std::to_string(d.nad) + " min 0 max 64\n"
            "option name Clear Hash type button\n"
+           "option name MultiPV type spin default 1 min 1 max 256\n"
            "uciok\n";
 }
 
@@ -459,9 +460,10 @@ TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
               // A single legal move is searched no deeper than its scoring, but reported.
               "info depth 1 seldepth 2 score cp -1632 nodes 27 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
-              "info string go: not offered: searchmoves\n"
-              "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
-              "bestmove h2h3 ponder b3h3\n"
+              // Neither move named is legal here: none is left to search.
+              "info string go: searchmoves: not a legal move: e2e4\n"
+              "info string searchmoves leaves no legal move to search\n"
+              "bestmove 0000\n"
               "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "info string go: not used: mate\n"

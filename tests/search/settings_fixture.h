@@ -1,11 +1,13 @@
 // The engine's settings as a test found them, put back when it ends, however it ends: a test
-// may change any of them, and a failed assertion midway leaks nothing into the next test.
+// may change any of them, and a failed assertion midway leaks nothing into the next test. Root
+// moves a test leaves out are brought back.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "search/options.h"
+#include "search/think.h"
 #include "search/tt.h"
 #include "shell/output.h"
 #include "shell/timecontrol.h"
@@ -13,7 +15,8 @@
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        post = PostMode, xboard = XboardMode, checkDepth = quiescenceCheckDepth, nullDepth = nullMoveDepth;
+        post = PostMode, xboard = XboardMode, uci = UciMode, checkDepth = quiescenceCheckDepth, nullDepth = nullMoveDepth;
+        lines = multiPVLines;
         hash = hashMegabytes, entries = TTEntryCount();
         log = LogFile;
         clock = TimeControl;
@@ -21,7 +24,9 @@ protected:
     }
     void TearDown() override {
         if (!saved) return;   // a set-up that failed before taking them
-        PostMode = post, XboardMode = xboard, quiescenceCheckDepth = checkDepth, nullMoveDepth = nullDepth;
+        PostMode = post, XboardMode = xboard, UciMode = uci, quiescenceCheckDepth = checkDepth, nullMoveDepth = nullDepth;
+        multiPVLines = lines;
+        BringBackRootMoves();
         LogFile = log;
         TimeControl = clock;
         if (hashMegabytes == hash && TTEntryCount() == entries) return;
@@ -33,7 +38,7 @@ protected:
     }
 
 private:
-    int post = 0, xboard = 0, checkDepth = 0, nullDepth = 0, hash = 0;
+    int post = 0, xboard = 0, uci = 0, checkDepth = 0, nullDepth = 0, lines = 1, hash = 0;
     uint64_t entries = 0;
     FILE* log = nullptr;
     TimeControlRecord clock{};

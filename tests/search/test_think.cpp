@@ -381,4 +381,144 @@ TEST_F(ThinkTest, SearchesWithoutATable) {
     EXPECT_GT(nodeCount, Signatures[1].nodes);   // no hash moves: more work for the same depth
 }
 
+// ---------------------------------------------------------------------------------------------
+// Several lines and moves left out
+
+// The UCI lines of a search, one per "info depth" line: depth, line number (0 without one),
+// score in centipawns (mates as 100000 - moves) and the first move.
+struct InfoLine {
+    int depth = 0, number = 0, score = 0;
+    std::string first;
+};
+std::vector<InfoLine> InfoLines(const std::string& out) {
+    std::vector<InfoLine> lines;
+    const std::regex pattern("info depth (\\d+) seldepth \\d+( multipv (\\d+))? score (cp|mate) (-?\\d+)[^\n]* pv (\\S+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), pattern); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        const int value = std::stoi(m[5]);
+        lines.push_back({std::stoi(m[1]), m[3].matched ? std::stoi(m[3]) : 0,
+                         m[4] == "mate" ? (value > 0 ? 100000 - value : -100000 - value) : value, m[6]});
+    }
+    return lines;
+}
+
+class LinesTest : public ThinkTest {
+protected:
+    // The UCI output of a fixed-depth search with `lines` lines.
+    static std::string UciSearch(const std::string& fen, int depth, int lines) {
+        Setup(fen);
+        multiPVLines = lines;
+        XboardMode = 0;
+        UciMode = 1;
+        testing::internal::CaptureStdout();
+        best = SearchToDepth(depth);
+        std::fflush(stdout);
+        UciMode = 0;
+        return testing::internal::GetCapturedStdout();
+    }
+    static inline std::string best;
+};
+
+TEST_F(LinesTest, EachIterationRanksItsLinesByScoreWithDifferentMoves) {
+    const struct {
+        const char* fen;
+        int depth, lines, expected;   // lines asked for, lines there can be
+    } cases[] = {
+        {InitialFen, 6, 3, 3},
+        {Signatures[2].fen, 6, 5, 5},
+        {"7k/8/8/8/8/8/8/K6r w - - 0 1", 5, 3, 2},                      // Ka2 and Kb2 only
+        {"k7/8/8/3q4/8/8/8/K2R4 w - - 0 1", 5, MaxMultiPV, 12},         // every move ranked
+        {"6rk/6pp/7N/4N3/8/8/8/4K3 w - - 0 1", 4, 3, 3},               // two mates in one, shown with a third
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const std::vector<InfoLine> lines = InfoLines(UciSearch(c.fen, c.depth, c.lines));
+        ASSERT_EQ(size_t(c.expected * (c.depth - 1)), lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const InfoLine& line = lines[i];
+            EXPECT_EQ(int(i) / c.expected + 2, line.depth);   // every iteration, from the first on
+            EXPECT_EQ(int(i) % c.expected + 1, line.number);
+            EXPECT_NE(0u, RootMove(line.first)) << line.first;
+            for (size_t j = i - i % c.expected; j < i; ++j) {
+                EXPECT_NE(lines[j].first, line.first);
+                EXPECT_GE(lines[j].score, line.score);
+            }
+        }
+        // The move played is the last iteration's first line, with its score.
+        EXPECT_EQ(lines[lines.size() - c.expected].first, best);
+        if (std::abs(searchScore) < MateBound) {
+            EXPECT_EQ(lines[lines.size() - c.expected].score, searchScore);
+        }
+        EXPECT_TRUE(PositionIsConsistent());
+    }
+}
+
+TEST_F(LinesTest, TheExtraLinesCostNodesAndOneLineIsTheOrdinarySearchAgain) {
+    const Signature& s = Signatures[1];
+    multiPVLines = 3;
+    Search(s.fen, s.depth);
+    EXPECT_GT(nodeCount, s.nodes);
+    multiPVLines = 1;
+    EXPECT_EQ(s.move, Search(s.fen, s.depth));
+    EXPECT_EQ(s.nodes, nodeCount);
+}
+
+// In xboard's thinking lines the best line of a depth comes last; the console lists it first.
+TEST_F(LinesTest, XboardShowsTheBestLineLastAndTheConsoleFirst) {
+    multiPVLines = 3;
+    const auto xboard = ParseXboard(Thinking(InitialFen, 6, 1));
+    ASSERT_EQ(9u, xboard.size());
+    for (size_t i = 0; i < xboard.size(); ++i) {
+        EXPECT_EQ(4 + int(i) / 3, xboard[i].depth);
+        if (i % 3) {
+            EXPECT_LE(xboard[i - 1].score, xboard[i].score);
+        }
+    }
+    EXPECT_EQ(MoveToSan(pvTable[0][0], 1), xboard.back().move);   // the move played
+    const std::string console = Thinking(InitialFen, 6, 0);
+    std::vector<int> scores;
+    std::istringstream in(console);
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream fields(text);
+        int depth = 0, score = 0;
+        if (fields >> depth >> score && depth == 6) scores.push_back(score);
+    }
+    ASSERT_EQ(3u, scores.size()) << console;
+    EXPECT_GE(scores[0], scores[1]);
+    EXPECT_GE(scores[1], scores[2]);
+}
+
+TEST_F(LinesTest, MovesLeftOutAreNeitherSearchedNorPlayed) {
+    const std::string fen = "k7/8/8/3q4/8/8/8/K2R4 w - - 0 1";   // Rxd5 wins the queen
+    EXPECT_EQ("d1d5", Search(fen, 5));
+    Setup(fen);
+    LeaveOutRootMove(RootMove("d1d5"));
+    EXPECT_EQ(11, RootMovesToSearch());
+    // The restriction outlives the set-up (the shell lifts it when the position changes).
+    const std::vector<InfoLine> lines = InfoLines(UciSearch(fen, 5, 3));
+    ASSERT_EQ(12u, lines.size());
+    for (const InfoLine& line : lines) EXPECT_NE("d1d5", line.first);
+    EXPECT_NE("d1d5", best);
+    EXPECT_LT(searchScore, 0);
+    EXPECT_EQ(11, rootListCount);
+    BringBackRootMove(RootMove("d1d5"));
+    EXPECT_EQ("d1d5", SearchToDepth(5));
+    // All but one left out: that one is played at once; none: no move.
+    Setup(fen);
+    for (int i = 0; i < rootMoveCount; ++i) LeaveOutRootMove(rootMoves[i].move);
+    BringBackRootMove(RootMove("a1b2"));
+    EXPECT_EQ("a1b2", SearchToDepth(5));
+    EXPECT_EQ(1, iterationDepth);
+    LeaveOutRootMove(RootMove("a1b2"));
+    EXPECT_EQ(0, RootMovesToSearch());
+    EXPECT_EQ("none", SearchToDepth(5));
+    BringBackRootMoves();
+    EXPECT_EQ(12, RootMovesToSearch());
+    // With the mate in one left out, the mate in two is the best there is.
+    Setup("k7/8/1K6/8/8/8/8/7R w - - 0 1");
+    LeaveOutRootMove(RootMove("h1h8"));
+    EXPECT_NE("h1h8", SearchToDepth(4));
+    EXPECT_EQ(2, MateDistance(searchScore));
+}
+
 }  // namespace
