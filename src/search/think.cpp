@@ -141,6 +141,7 @@ int SearchRoot(int depth, int from) {
         for (int i = from; i < rootListCount;) {
             const Move move = list[i].move;
             rootMoveIndex = i;
+            ReportCurrentMove(move, i + 1);
             int64_t nodesBefore = nodeCount;
             int score;
             if (!SearchRootMove(move, depth, alpha, window, first, nodesBefore, score)) {

@@ -1,8 +1,10 @@
 // The thinking lines: the xboard line with mates on the interface's scale, the console's aligned
 // columns with long variations wrapped, and UCI's "info" lines, written at the end of an iteration
-// and whenever the best move changes. Mate scores are shown as moves to mate. A search that ends
-// before it has printed anything (a mate seen while the root moves are scored, a single move, a
-// depth limit below the first line shown) gets one line for an interface that reads them.
+// (with the table's use) and whenever the best move changes, and the root move being searched once
+// a search has run a while. Mate scores are shown as moves to mate. With several lines, each
+// iteration's are written together. A search that ends before it has printed anything (a mate
+// seen while the root moves are scored, a single move, a depth limit below the first line shown)
+// gets one line for an interface that reads them.
 #include "thinking.h"
 
 #include <cinttypes>
@@ -13,6 +15,7 @@
 #include "shell/output.h"
 #include "shell/timecontrol.h"
 #include "records.h"
+#include "tt.h"
 
 namespace {
 
@@ -21,6 +24,9 @@ constexpr int XboardMateOffset = 1767;
 constexpr int FirstPostedIteration = 4;   // shallower iterations pass too quickly to be worth a line
 constexpr int MovesPerConsoleLine = 8;
 constexpr const char* ContinuationIndent = "                      ";   // 22 blanks
+// A search this old shows the root move it is on: the engine panes of the interfaces fill that
+// field, and in a shorter search the moves pass too quickly to be read.
+constexpr int32_t CurrentMoveAfterMs = 1000;
 
 // The best move and depth of the last UCI line, so that a line is written when the move changes.
 Move reportedMove = 0;
@@ -35,20 +41,22 @@ struct Variation {
 Variation RowZero() { return {pvTable[0], pvLength[0]}; }
 
 // "info depth D seldepth S [multipv K] score cp X|mate N [lowerbound|upperbound] nodes N nps N
-// time MS pv ..."; the score is the side to move's, mates in moves. The line number K only when
-// several lines are reported.
-void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber) {
+// time MS [hashfull H] pv ..."; the score is the side to move's, mates in moves. The line number
+// K only when several lines are reported; the table's use on the lines of a finished pass.
+void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber, bool passEnd) {
     if (pv.length < 1) return;
     const int n = MateDistance(score);
     const int32_t elapsed = Elapsed(TimeControl), ms = elapsed > 0 ? elapsed : 0;
     const uint64_t nps = uint64_t(nodeCount) * 1000 / uint64_t(ms > 0 ? ms : 1);
-    char multipv[24] = "";
+    char multipv[24] = "", hashfull[24] = "";
     if (lineNumber > 0) std::snprintf(multipv, sizeof multipv, " multipv %d", lineNumber);
+    if (passEnd) std::snprintf(hashfull, sizeof hashfull, " hashfull %d", HashFullPermille());
     char line[128 + 6 * PlyStackEntries];
     int length = std::snprintf(line, sizeof line,
-                               "info depth %d seldepth %d%s score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d pv",
+                               "info depth %d seldepth %d%s score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d%s pv",
                                depth, selectiveDepth > depth ? selectiveDepth : depth, multipv, n ? "mate" : "cp",
-                               n ? n : score, mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodeCount, nps, ms);
+                               n ? n : score, mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodeCount, nps, ms,
+                               hashfull);
     for (int i = 0; i < pv.length && length < int(sizeof line) - 8; ++i)
         length += std::snprintf(line + length, sizeof line - size_t(length), " %s", MoveToCoordinate(pv.moves[i]));
     PrintMessage("%s", line);
@@ -123,7 +131,7 @@ const char* FormatCount(uint64_t n) {
 }
 
 void PrintPassEnd(int score, int mark) {
-    if (UciMode) PrintUciInfo(iterationDepth, score, mark, RowZero(), 0);
+    if (UciMode) PrintUciInfo(iterationDepth, score, mark, RowZero(), 0, true);
     else PrintThinking(score, mark);
 }
 
@@ -131,7 +139,7 @@ void PrintThinking(int score, int mark) {
     if (UciMode) {
         // A new search starts again at the shallow depths.
         if (mark > 0 || pvTable[0][0] != reportedMove || iterationDepth < reportedDepth)
-            PrintUciInfo(iterationDepth, score, mark, RowZero(), 0);
+            PrintUciInfo(iterationDepth, score, mark, RowZero(), 0, false);
         return;
     }
     if (!ThinkingShown()) return;
@@ -146,7 +154,7 @@ void PrintLines(const RootLine* lines, int count) {
     for (int k = 0; k < count; ++k) {
         const RootLine& line = lines[XboardMode && !UciMode ? count - 1 - k : k];
         const Variation pv = {line.pv, line.length};
-        if (UciMode) PrintUciInfo(iterationDepth, line.score, 0, pv, k + 1);
+        if (UciMode) PrintUciInfo(iterationDepth, line.score, 0, pv, k + 1, true);
         else if (!ThinkingShown()) return;
         else if (XboardMode) PrintXboardLine(iterationDepth, line.score, 0, pv);
         else PrintConsoleLine(line.score, 0, pv);
@@ -154,6 +162,11 @@ void PrintLines(const RootLine* lines, int count) {
 }
 
 void StartSearchReport() { searchShown = false; }
+
+void ReportCurrentMove(Move move, int number) {
+    if (UciMode && Elapsed(TimeControl) >= CurrentMoveAfterMs)
+        PrintMessage("info currmove %s currmovenumber %d", MoveToCoordinate(move), number);
+}
 
 // UCI interfaces always read the lines; under xboard an analysis shows them, and a game does
 // once the interface has asked for thinking output with "post" (without it the game's output
@@ -167,6 +180,6 @@ void ReportUnshownSearch(int depth, int score, Move best) {
         pvTable[0][0] = best;
         pvLength[0] = 1;
     }
-    if (UciMode) PrintUciInfo(depth, score, 0, RowZero(), 0);
+    if (UciMode) PrintUciInfo(depth, score, 0, RowZero(), 0, false);
     else PrintXboardLine(depth, score, 0, RowZero());
 }

@@ -26,6 +26,9 @@ void PrintLines(const RootLine* lines, int count);
 
 // At the start of every search: nothing of it has been printed yet.
 void StartSearchReport();
+// The root move the search takes up, numbered from 1 in the root list's order: in UCI mode,
+// once the search has run a second, an "info currmove" line.
+void ReportCurrentMove(Move move, int number);
 // At its end: when the search printed no line (it ended before the first iteration shown), one
 // line of the given depth, score and best move, in UCI mode and for an xboard interface that
 // reads thinking output.

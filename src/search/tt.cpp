@@ -29,6 +29,7 @@ constexpr uint64_t EntriesPerHalfMegabyte = 32768;
 constexpr uint64_t MinimumEntries = 65536;
 constexpr uint64_t Megabyte = 1048576;
 constexpr int MinimumMegabytes = 2;
+constexpr uint64_t HashFullSample = 1000;   // entries; no table has fewer
 
 constexpr int ScoreShift = 3, DepthShift = 20, MoveShift = 32;
 constexpr uint64_t BoundMask = 3, MateThreatBit = 1ull << 2;
@@ -160,4 +161,13 @@ void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move
 void AgeTT() {
     if (TTEntries) written = true;
     for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data |= OldMark;
+}
+
+// An entry in use holds data (every store writes a non-zero score field) and has lost the old
+// mark that aging gives every entry, empty ones too.
+int HashFullPermille() {
+    if (!TransTable) return 0;
+    int used = 0;
+    for (uint64_t i = 0; i < HashFullSample; i++) used += TransTable[i].data && !(TransTable[i].data & OldMark);
+    return used;
 }

@@ -38,3 +38,6 @@ bool ProbeTT(int ply, ProbeResult& out);
 bool ReprobeTT(int ply, ProbeResult& out);
 void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move);
 void AgeTT();
+// Per mille of the table the running search has written or read, from a sample of its first
+// entries; 0 without a table.
+int HashFullPermille();

@@ -31,9 +31,11 @@ std::string UciAnswers(const e2e::Result& r) {
     return at == std::string::npos ? "<no uciok>" + r.out : r.out.substr(at + 6);
 }
 
-// The answers with the figures that depend on the machine's speed taken out.
+// The answers with the figures that depend on the machine's speed taken out: the rate and the
+// time, and the root moves shown once a search has run a second.
 std::string WithoutTiming(const std::string& text) {
-    return std::regex_replace(text, std::regex(" nps \\d+ time \\d+"), "");
+    const std::string lines = std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
+    return std::regex_replace(lines, std::regex(" nps \\d+ time \\d+"), "");
 }
 
 // One UCI "info depth" line: depth, line number (0 without one), score (mates as 100000 less

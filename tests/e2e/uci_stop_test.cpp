@@ -148,4 +148,33 @@ TEST(UciSearch, InfiniteWaitsForStopWhenTheMateIsSeenThrough) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// An engine pane shows the root move being searched once the search has run a second; before
+// that the moves pass too quickly to be read.
+TEST(UciSearch, TheRootMoveSearchedIsShownAfterASecond) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position startpos");
+    s.Send("go depth 3");
+    const size_t quick = s.WaitFor("\nbestmove ", 0, Generous);
+    ASSERT_NE(std::string::npos, quick) << After(s, 0);
+    EXPECT_EQ(std::string::npos, s.Out().find("currmove")) << After(s, 0);
+    const double sent = s.Now();
+    s.Send("go infinite");
+    const size_t current = s.WaitFor("info currmove ", quick, Generous);
+    ASSERT_NE(std::string::npos, current) << After(s, quick);
+    EXPECT_GE(s.ArrivalOf(current - 14) - sent, 1.0);
+    const size_t end = s.WaitFor("\n", current, Generous);
+    ASSERT_NE(std::string::npos, end);
+    const std::string line = s.Out().substr(current - 14, end - current + 14);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, std::regex("info currmove [a-h][1-8][a-h][1-8] currmovenumber ([0-9]+)\n")))
+        << e2e::Visible(line);
+    EXPECT_GE(std::stoi(m[1]), 1);
+    EXPECT_LE(std::stoi(m[1]), 20);
+    s.Send("stop");
+    ASSERT_NE(std::string::npos, s.WaitFor("\nbestmove ", end - 1, Generous)) << After(s, end);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
 }  // namespace

@@ -55,9 +55,11 @@ std::string Answers(const e2e::Result& r, const Defaults& d = {}) {
     return r.out.substr(start.size());
 }
 
-// The answers with the figures that depend on the machine's speed taken out.
+// The answers with the figures that depend on the machine's speed taken out: the rate and the
+// time, and the root moves shown once a search has run a second.
 std::string WithoutTiming(const std::string& text) {
-    return std::regex_replace(text, std::regex(" nps \\d+ time \\d+"), "");
+    const std::string lines = std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
+    return std::regex_replace(lines, std::regex(" nps \\d+ time \\d+"), "");
 }
 
 
@@ -315,6 +317,40 @@ TEST(Uci, EveryGoSetsAllItsLimitsAfresh) {
         EXPECT_NEAR(d.back().allow, u.back().allow, 5);
         EXPECT_NEAR(d.back().abort, u.back().abort, 15);
         EXPECT_EQ(3u, Count(r.out, "\nbestmove ")) << r.out;
+    }
+}
+
+// The line of each finished iteration says how much of the table the search uses, per mille:
+// more as the search goes deeper, nothing without a table. The lines between, written when the
+// best move changes, do not.
+TEST(Uci, IterationLinesShowTheTablesUse) {
+    const std::regex iteration("info depth (\\d+) [^\n]* time \\d+ hashfull (\\d+) pv [^\n]*\n");
+    for (const int hash : {16, 0}) {
+        SCOPED_TRACE(hash);
+        const e2e::Result r = e2e::Run(Uci({"setoption name Hash value " + std::to_string(hash), "position startpos moves e2e4",
+                                            "go depth 8"}));
+        std::vector<int> depths, used;
+        const std::string out = r.out;
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), iteration); it != std::sregex_iterator(); ++it) {
+            depths.push_back(std::stoi((*it)[1]));
+            used.push_back(std::stoi((*it)[2]));
+        }
+        // Every iteration from the first on has its line, the last one just before the answer.
+        ASSERT_FALSE(depths.empty()) << out;
+        EXPECT_EQ(2, depths.front()) << out;
+        for (size_t i = 1; i < depths.size(); ++i) {
+            EXPECT_TRUE(depths[i] == depths[i - 1] || depths[i] == depths[i - 1] + 1) << out;
+            EXPECT_LE(used[i - 1], used[i]) << out;
+            EXPECT_LE(used[i], 1000);
+        }
+        EXPECT_TRUE(std::regex_search(out, std::regex("info depth 8 [^\n]* hashfull \\d+ pv [^\n]*\nbestmove "))) << out;
+        if (hash) {
+            EXPECT_GT(used.back(), 0) << out;
+        } else {
+            EXPECT_EQ(0, used.back()) << out;
+        }
+        // The lines written when the best move changes come between, without the figure.
+        EXPECT_GT(Count(out, "info depth "), depths.size()) << out;
     }
 }
 

@@ -302,7 +302,7 @@ TEST_F(ThinkTest, NodeCountsPastThirtyTwoBits) {
         const char* line;
     } modes[] = {
         {1, 0, "7 25 [0-9]+ 6000000000 e4\n"},
-        {0, 1, "info depth 7 seldepth [0-9]+ score cp 25 nodes 6000000000 nps [0-9]+ time [0-9]+ pv e2e4\n"},
+        {0, 1, "info depth 7 seldepth [0-9]+ score cp 25 nodes 6000000000 nps [0-9]+ time [0-9]+ hashfull [0-9]+ pv e2e4\n"},
         {0, 0, "\n 7     25 6000m e4    "},
     };
     for (const auto& m : modes) {

@@ -195,6 +195,28 @@ TEST_F(TransTableTest, ClearEmptiesBothTables) {
     EXPECT_EQ(0u, TTBucket(TTEntryCount() - 1)[1].data);
 }
 
+// The sample is the first thousand entries: what this search wrote or probed there, per mille;
+// an entry elsewhere in the table is not counted, one from before the last aging is not in use.
+TEST_F(TransTableTest, HashFullCountsTheEntriesOfThisSearchInItsSample) {
+    EXPECT_EQ(0, HashFullPermille());
+    for (uint64_t bucket = 0; bucket < 100; ++bucket) Store(bucket * 2, 12, MoveA);   // slot 0 of buckets 0..99
+    Store((1ull << 40) | 2, 6, MoveB);   // another position of bucket 1, shallower: its slot 1
+    Store(1ull << 16, 12, MoveA);        // entry 65536, beyond the sample
+    EXPECT_EQ(101, HashFullPermille());
+    AgeTT();
+    EXPECT_EQ(0, HashFullPermille());
+    ProbeResult r{};
+    ASSERT_TRUE(Probe(4, r));   // read again: in use once more
+    Store(6, 12, MoveA);
+    EXPECT_EQ(2, HashFullPermille());
+    ClearTT();
+    EXPECT_EQ(0, HashFullPermille());
+    ReleaseTT();
+    hashMegabytes = 0;
+    ASSERT_EQ(0, AllocateTT());
+    EXPECT_EQ(0, HashFullPermille());   // no table
+}
+
 struct SizeCase {
     int requested;
     int obtained;
