@@ -2,7 +2,9 @@
 // tools/match.sh, in each of kolva's protocols: xboard, and UCI through polyglot. It fails when
 // kolva forfeits, plays or is charged with an illegal move, crashes or answers with an error;
 // the result itself does not matter. And kolva as xboard's analysis engine while two moves are
-// typed on the board, through tools/gui-analysis.sh. Each is skipped where xboard, Xvfb,
+// typed on the board, through tools/gui-analysis.sh; with its options set from xboard's command
+// line and its settings dialog, through tools/gui-settings.sh; and as Scid's UCI analysis engine
+// showing three lines, through tools/scid-analysis.sh. Each is skipped where xboard, Scid, Xvfb,
 // fairymax, polyglot or xdotool (as it needs) is not installed.
 #include <gtest/gtest.h>
 
@@ -56,6 +58,37 @@ TEST(XboardGui, AnalysisFollowsTwoMovesTypedOnTheBoard) {
     EXPECT_NE(std::string::npos, report.find("positions analysed: 3 (moves e2e4 e7e5)")) << report;
     EXPECT_NE(std::string::npos, report.find("engine alive at the end: yes; exit status after quit: 0")) << report;
     std::printf("%s", report.c_str());   // the figures, for whoever reads the test log
+}
+
+// xboard's -firstOptions and -defaultHashSize reach the engine as "option" and "memory"; the
+// Engine #1 Settings dialog lists its options, and a change made there takes effect: the
+// analysis goes from two lines per depth to three.
+TEST(XboardGui, SettingsDialogListsTheOptionsAndSetsThem) {
+    int status = -1;
+    const std::string report = RunTool("gui-settings.sh", "-s 6", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos,
+              report.find("options listed in the dialog: OwnBook,Style,QuiescenceChecks,NullMoveDepth,Clear Hash,MultiPV\n"))
+        << report;
+    EXPECT_NE(std::string::npos,
+              report.find("received by the engine: option Style=Aggressive,option MultiPV=2,memory 32,option OwnBook=1,"
+                          "option MultiPV=3\n"))
+        << report;
+    EXPECT_NE(std::string::npos, report.find("lines per depth before the change: 2, after: 3\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("engine alive at the end: yes; exit status after quit: 0")) << report;
+    std::printf("%s", report.c_str());
+}
+
+// Scid's analysis window asked for three lines shows three lines at every depth.
+TEST(ScidGui, AnalysisShowsThreeLines) {
+    int status = -1;
+    const std::string report = RunTool("scid-analysis.sh", "-l 3 -s 8", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("Scid asked for 3 lines;")) << report;
+    EXPECT_NE(std::string::npos, report.find("engine alive at the end: yes;")) << report;
+    std::printf("%s", report.c_str());
 }
 
 }  // namespace
