@@ -1,7 +1,9 @@
 // Search speed on the benchmark positions: nodes, time and nodes per second of each fixed-depth
-// search, and of all of them together, as the median of several runs.
+// search, and of all of them together, as the median of several runs. The depth of each is the
+// bench's plus the offset, or with "=D" D for all; lines is the number of lines searched
+// (MultiPV, 1 by default), for what the extra lines cost.
 //
-//   kolva-searchbench [runs] [depth offset]
+//   kolva-searchbench [runs] [depth offset | =depth] [lines]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "board/notation.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "search/options.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "shell/bench.h"
@@ -25,7 +28,9 @@ constexpr int PositionCount = sizeof BenchPositions / sizeof BenchPositions[0];
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int offset = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool fixed = argc > 2 && argv[2][0] == '=';
+    const int offset = argc > 2 ? std::atoi(argv[2] + (fixed ? 1 : 0)) : 0;
+    multiPVLines = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, MaxMultiPV) : 1;
     if (!AcquireBoardTables()) return 1;
     InitBoardTables();
     InitPawnSideInfo();
@@ -36,28 +41,33 @@ int main(int argc, char** argv) {
     SetDepthLimit(TimeControl, 0);
 
     std::vector<double> totals;
+    std::vector<int32_t> times;
     long long totalNodes = 0;
     for (int run = 0; run < runs; ++run) {
         long long nodes = 0;
         int32_t ms = 0;
         for (const BenchPosition& p : BenchPositions) {
             SetupFromFEN(p.fen);
-            SetFixedDepth(TimeControl, p.depth + offset);
+            const int depth = fixed ? offset : p.depth + offset;
+            SetFixedDepth(TimeControl, depth);
             const int32_t start = NowMs();
             const Move m = Think();
             const int32_t took = MsBetween(start, NowMs());
             if (run == 0)
-                std::printf("depth %2d  nodes %9lld  ms %6d  nps %8.0f  move %s  score %d\n", p.depth + offset,
+                std::printf("depth %2d  nodes %9lld  ms %6d  nps %8.0f  move %s  score %d\n", depth,
                             (long long)nodeCount, took, took ? double(nodeCount) * 1000.0 / took : 0.0, MoveToCoordinate(m), searchScore);
             nodes += nodeCount;
             ms += took;
         }
         totalNodes = nodes;
         totals.push_back(ms ? nodes * 1000.0 / ms : 0.0);
+        times.push_back(ms);
         std::printf("run %d: %lld nodes in %d ms = %.0f n/s\n", run + 1, nodes, ms, totals.back());
     }
     std::sort(totals.begin(), totals.end());
     std::printf("median of %d runs: %.0f n/s (%lld nodes, %d positions)\n", runs, totals[totals.size() / 2],
                 totalNodes, PositionCount);
+    std::sort(times.begin(), times.end());
+    std::printf("median time of all positions: %d ms\n", times[times.size() / 2]);
     return 0;
 }
