@@ -16,13 +16,13 @@
 //
 // In UCI mode every answer passes a check (PrintMessage, linked to __wrap_ of its name): each
 // bestmove is a legal move of the position searched, or 0000 once the engine has said there
-// is none; and a search on the engine's clock answers before that clock runs out, by the faked
+// is none (or none that searchmoves leaves); and a search on the engine's clock answers before that clock runs out, by the faked
 // clock, whenever the clock held more than the margin the allotment keeps.
 //
 // Left out are inputs with "bench", whose fixed-depth searches take seconds by design (bench_test
 // runs it), and so are UCI's "go depth" and "go nodes" alone (searches without a clock); and
-// anything with "hash", which may ask for gigabytes, in the settings or by UCI's option (the
-// settings target reads it).
+// anything with "hash" or "memory", which may ask for gigabytes, in the settings, by UCI's option
+// or by xboard's memory command (the settings target reads the settings).
 #include <sys/time.h>
 
 #include <algorithm>
@@ -38,6 +38,7 @@
 #include "eval/evaluate.h"
 #include "fuzz.h"
 #include "search/options.h"
+#include "search/think.h"
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/input.h"
@@ -76,14 +77,15 @@ bool noMoveSaid = false;
 // What one run of the program may change and the next must find as a fresh process would.
 struct EngineState {
     TimeControlRecord timeControl;
-    int firstClockEvent, xboardMode, uciMode, postMode, postRequested, forceMode, analyzeMode, gameResult, styleWeight;
+    int firstClockEvent, xboardMode, uciMode, postMode, postRequested, forceMode, analyzeMode, gameResult, styleWeight,
+        lines;
     fuzz::Settings settings;
 };
 EngineState fresh;
 
 EngineState Current() {
     return {TimeControl, FirstClockEvent, XboardMode, UciMode, PostMode, PostRequested, ForceMode, AnalyzeMode, GameResult,
-            StyleWeight, fuzz::CurrentSettings()};
+            StyleWeight, multiPVLines, fuzz::CurrentSettings()};
 }
 
 void Restore(const EngineState& s) {
@@ -97,6 +99,8 @@ void Restore(const EngineState& s) {
     AnalyzeMode = s.analyzeMode;
     GameResult = s.gameResult;
     StyleWeight = s.styleWeight;
+    multiPVLines = s.lines;
+    BringBackRootMoves();   // a run may have left with moves left out
     fuzz::RestoreSettings(s.settings);
     WatchInput(nullptr);   // a run may have left in the middle of an analysis
 }
@@ -172,7 +176,9 @@ extern "C" void __wrap__Z12PrintMessagePKcz(const char* format, ...) {
         CheckClockKept();
         noMoveSaid = false;
     }
-    if (std::strcmp(text, "info string no legal move in this position") == 0) noMoveSaid = true;
+    if (std::strcmp(text, "info string no legal move in this position") == 0 ||
+        std::strcmp(text, "info string searchmoves leaves no legal move to search") == 0)
+        noMoveSaid = true;
     __real__Z12PrintMessagePKcz("%s", text);
 }
 
@@ -194,8 +200,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* formFeed = static_cast<const uint8_t*>(std::memchr(data, '\f', size));
     const size_t settingsSize = formFeed ? size_t(formFeed - data) : 0, skip = formFeed ? settingsSize + 1 : 0;
-    if (Mentions(data, size, "bench") || Mentions(data, size, "hash") || Mentions(data, size, "depth") ||
-        Mentions(data, size, "nodes"))
+    if (Mentions(data, size, "bench") || Mentions(data, size, "hash") || Mentions(data, size, "memory") ||
+        Mentions(data, size, "depth") || Mentions(data, size, "nodes"))
         return 0;
     fuzz::InScratchDirectory scratch;
     std::remove("kolva.ini");
