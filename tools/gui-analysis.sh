@@ -32,12 +32,7 @@ while getopts "s:k:o:h" option; do
 done
 [[ $seconds =~ ^[0-9]+$ && $seconds -ge 3 ]] || usage
 
-xboard=$(find_program xboard)
-xvfb=$(find_program Xvfb)
-xdotool=$(find_program xdotool)
-for tool in xboard xvfb xdotool; do
-    [ -n "${!tool}" ] || { echo "gui-analysis: $tool is not installed" >&2; exit 77; }
-done
+require_programs gui-analysis xboard Xvfb xdotool
 
 kolva=$(find_kolva "$kolva" "$here")
 [ -n "$kolva" ] || { echo "gui-analysis: no kolva program (use -k)" >&2; exit 2; }
@@ -85,22 +80,9 @@ sleep "$third"
 type_move e5
 sleep $((seconds - 2 * third))
 
-# Alive at the end: no exit noted, no write error seen by xboard.
-alive=yes
-[ -s "$statusLog" ] && alive="no (exit status $(head -n1 "$statusLog"))"
-grep -aqiE 'broken pipe|error writing|error reading' "$outDir/xboard.out" "$debug" && alive="no (xboard lost it)"
-
-"$xdotool" key --window "$window" ctrl+q 2>>"$outDir/xdotool.log"
-for _ in $(seq 100); do
-    kill -0 $xboardPid 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $xboardPid 2>/dev/null && { echo "gui-analysis: xboard did not quit" >&2; kill $xboardPid; }
+alive=$(engine_alive "$statusLog" "$outDir/xboard.out" "$debug")
+quit_xboard gui-analysis "$window" "$xboardPid" "$statusLog" "$outDir/xdotool.log"
 xboardPid=""
-for _ in $(seq 50); do
-    [ -s "$statusLog" ] && break
-    sleep 0.1
-done
 
 # The conversation, from xboard's debug file: each line starts with its time in ms. The
 # positions are the one analysis began with and one per move; a thinking line belongs to the

@@ -37,16 +37,9 @@ while getopts "s:k:o:p:h" option; do
 done
 [[ $seconds =~ ^[0-9]+$ && $seconds -ge 2 ]] || usage
 
-xboard=$(find_program xboard)
-xvfb=$(find_program Xvfb)
-xdotool=$(find_program xdotool)
-for tool in xboard xvfb xdotool; do
-    [ -n "${!tool}" ] || { echo "gui-settings: $tool is not installed" >&2; exit 77; }
-done
+require_programs gui-settings xboard Xvfb xdotool
 if [ -n "$screenshot" ]; then
-    for tool in xwd convert; do
-        command -v "$tool" >/dev/null || { echo "gui-settings: $tool is not installed" >&2; exit 77; }
-    done
+    require_programs gui-settings xwd convert
     screenshot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
 fi
 
@@ -101,28 +94,16 @@ for _ in $(seq 50); do
 done
 [ -n "$dialog" ] || { echo "gui-settings: the settings dialog did not open" >&2; exit 1; }
 sleep 1
-[ -n "$screenshot" ] && xwd -root -silent | convert xwd:- "png:$screenshot"
+[ -n "$screenshot" ] && save_screen "$screenshot"
 click 12 12                       # OwnBook
 click 263 145                     # MultiPV, one up
 click 125 184                     # OK
 sleep "$seconds"
-[ -n "$screenshot" ] && xwd -root -silent | convert xwd:- "png:${screenshot%.png}-after.png"
+[ -n "$screenshot" ] && save_screen "${screenshot%.png}-after.png"
 
-alive=yes
-[ -s "$statusLog" ] && alive="no (exit status $(head -n1 "$statusLog"))"
-grep -aqiE 'broken pipe|error writing|error reading' "$outDir/xboard.out" "$debug" && alive="no (xboard lost it)"
-
-"$xdotool" key --window "$window" ctrl+q 2>>"$outDir/xdotool.log"
-for _ in $(seq 100); do
-    kill -0 $xboardPid 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 $xboardPid 2>/dev/null && { echo "gui-settings: xboard did not quit" >&2; kill $xboardPid; }
+alive=$(engine_alive "$statusLog" "$outDir/xboard.out" "$debug")
+quit_xboard gui-settings "$window" "$xboardPid" "$statusLog" "$outDir/xdotool.log"
 xboardPid=""
-for _ in $(seq 50); do
-    [ -s "$statusLog" ] && break
-    sleep 0.1
-done
 
 # The options the dialog lists are those kolva announced and xboard accepted.
 listed=$(grep -aoE '<first : feature option="[^ ]+( [A-Z][a-zA-Z]+)* -' "$debug" | sed -E 's/.*option="(.*) -$/\1/' | paste -sd, -)

@@ -39,16 +39,9 @@ done
 [[ $lines =~ ^[0-9]+$ && $lines -ge 2 && $lines -le 9 ]] || usage
 [[ $seconds =~ ^[0-9]+$ && $seconds -ge 2 ]] || usage
 
-scid=$(find_program scid)
-xvfb=$(find_program Xvfb)
-xdotool=$(find_program xdotool)
-for tool in scid xvfb xdotool; do
-    [ -n "${!tool}" ] || { echo "scid-analysis: $tool is not installed" >&2; exit 77; }
-done
+require_programs scid-analysis scid Xvfb xdotool
 if [ -n "$screenshot" ]; then
-    for tool in xwd convert; do
-        command -v "$tool" >/dev/null || { echo "scid-analysis: $tool is not installed" >&2; exit 77; }
-    done
+    require_programs scid-analysis xwd convert
     screenshot=$(cd "$(dirname "$screenshot")" && pwd)/$(basename "$screenshot")
 fi
 
@@ -109,10 +102,9 @@ click 496 44                      # the tab "Analysis: Kolva"
 for _ in $(seq 2 "$lines"); do click 630 276; done   # lines, one up each
 click 437 282                     # start the analysis
 sleep "$seconds"
-[ -n "$screenshot" ] && xwd -root -silent | convert xwd:- "png:$screenshot"
+[ -n "$screenshot" ] && save_screen "$screenshot"
 
-alive=yes
-[ -s "$statusLog" ] && alive="no (exit status $(head -n1 "$statusLog"))"
+alive=$(engine_alive "$statusLog" "$outDir/scid.out")
 kill $scidPid 2>/dev/null
 wait $scidPid 2>/dev/null
 scidPid=""
