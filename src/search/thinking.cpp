@@ -152,7 +152,7 @@ void PrintThinking(int score, int mark) {
 // in whatever order they come); the console lists them best first.
 void PrintLines(const RootLine* lines, int count) {
     for (int k = 0; k < count; ++k) {
-        const RootLine& line = lines[XboardMode && !UciMode ? count - 1 - k : k];
+        const RootLine& line = lines[XboardMode ? count - 1 - k : k];
         const Variation pv = {line.pv, line.length};
         if (UciMode) PrintUciInfo(iterationDepth, line.score, 0, pv, k + 1, true);
         else if (!ThinkingShown()) return;

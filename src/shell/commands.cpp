@@ -44,9 +44,10 @@ namespace {
 
 // Commands of the xboard protocol that the console does not know (there they are moves, and
 // so invalid ones); numbered on from the end of CommandTable.
-const char* const AllTable[] = {"all", ""};
-
 const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", "exclude", "include", ""};
+
+// The argument of "exclude" and "include" that names every move.
+const char* const AllTable[] = {"all", ""};
 
 enum Command {
     CmdEnd, CmdQuit, CmdHelp, CmdNew, CmdGo, CmdPost, CmdNopost, CmdSec, CmdEasy, CmdHard, CmdVar,

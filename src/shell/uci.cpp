@@ -7,9 +7,9 @@
 // nothing.
 #include "uci.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
