@@ -317,6 +317,19 @@ TEST(XboardLines, MultiPVInAnAnalysisShowsTheLinesOfEachDepthTheBestLast) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// With one line again, the thinking lines and the move are those of a search that never had more.
+TEST(XboardLines, OneLineIsTheOrdinarySearchByteForByte) {
+    const std::string search = "sd 7\nst 1000\npost\nforce\ne2e4\ne7e5\ngo\nquit\n";
+    const e2e::Result plain = e2e::Run("xboard\nprotover 2\n" + search);
+    const e2e::Result one = e2e::Run("xboard\nprotover 2\noption MultiPV=4\noption MultiPV=1\n" + search);
+    // The centiseconds are the machine's; everything else must agree.
+    const std::regex centiseconds("(^|\n)(\\d+ -?\\d+) \\d+ ");
+    const std::string a = std::regex_replace(plain.out, centiseconds, "$1$2 _ ");
+    const std::string b = std::regex_replace(one.out, centiseconds, "$1$2 _ ");
+    EXPECT_EQ(a, b);
+    EXPECT_GE(ThinkingLines(plain.out).size(), 4u) << plain.out;
+}
+
 // The engine's own move in a game is chosen from every legal move; a bad move is refused.
 TEST(XboardLines, AGameMoveIgnoresExclusionsAndABadMoveIsRefused) {
     const e2e::Result r = e2e::Run("xboard\nprotover 2\nnopost\nsetboard " + std::string(FreeQueen) +
