@@ -383,6 +383,14 @@ void RestrictRoot(const GoRequest& go) {
             LeaveOutRootMove(rootMoves[i].move);
 }
 
+// "bestmove", with the expected reply when there is one; the null move when there was no move.
+void Answer(Move best, Move ponder) {
+    char bestText[8];
+    std::strcpy(bestText, best ? MoveToCoordinate(best) : "0000");
+    if (ponder) PrintMessage("bestmove %s ponder %s", bestText, MoveToCoordinate(ponder));
+    else PrintMessage("bestmove %s", bestText);
+}
+
 void Go(const char* text) {
     const GoRequest go = ReadGo(text);
     ApplyGo(go);
@@ -404,14 +412,10 @@ void Go(const char* text) {
         WatchInput(nullptr);
         ponder = PonderMove(best);
     }
-    BringBackRootMoves();
     TimeControl.infinite = 0;
     if (go.infinite && !stopped) AwaitStop();
-    if (quitRequested) return;
-    char bestText[8];
-    std::strcpy(bestText, best ? MoveToCoordinate(best) : "0000");
-    if (ponder) PrintMessage("bestmove %s ponder %s", bestText, MoveToCoordinate(ponder));
-    else PrintMessage("bestmove %s", bestText);
+    if (!quitRequested) Answer(best, ponder);
+    BringBackRootMoves();   // the moves named were this search's alone
 }
 
 }  // namespace

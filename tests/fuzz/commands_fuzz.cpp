@@ -15,9 +15,10 @@
 // second, which ends those searches sooner.
 //
 // In UCI mode every answer passes a check (PrintMessage, linked to __wrap_ of its name): each
-// bestmove is a legal move of the position searched, or 0000 once the engine has said there
-// is none (or none that searchmoves leaves); and a search on the engine's clock answers before that clock runs out, by the faked
-// clock, whenever the clock held more than the margin the allotment keeps.
+// bestmove is a legal move of the position searched that searchmoves did not leave out, or 0000
+// once the engine has said there is none (or none that searchmoves leaves); and a search on the
+// engine's clock answers before that clock runs out, by the faked clock, whenever the clock held
+// more than the margin the allotment keeps.
 //
 // Left out are inputs with "bench", whose fixed-depth searches take seconds by design (bench_test
 // runs it), and so are UCI's "go depth" and "go nodes" alone (searches without a clock); and
@@ -122,7 +123,8 @@ void WriteFile(const char* name, const uint8_t* data, size_t size) {
 }
 
 // A bestmove of UCI mode: a legal move of the position searched (the interface plays it back; the
-// engine's board still holds the position), or 0000 after the engine said it has none.
+// engine's board still holds the position) and not one that searchmoves left out, or 0000 after
+// the engine said it has none.
 void CheckBestMove(const char* text) {
     char word[8] = "";
     std::sscanf(text, "bestmove %7s", word);
@@ -131,7 +133,8 @@ void CheckBestMove(const char* text) {
         return;
     }
     bool legal = false;
-    for (int i = 0; i < rootMoveCount && !legal; ++i) legal = std::strcmp(MoveToCoordinate(rootMoves[i].move), word) == 0;
+    for (int i = 0; i < rootMoveCount && !legal; ++i)
+        legal = std::strcmp(MoveToCoordinate(rootMoves[i].move), word) == 0 && !RootMoveLeftOut(rootMoves[i].move);
     FUZZ_CHECK(legal);
 }
 
