@@ -1,5 +1,6 @@
 // The printers. Write errors are ignored on purpose: an interface that has gone away must not
-// change what the engine does (SIGPIPE is ignored at start-up, so such writes just fail).
+// change what the engine does (SIGPIPE is ignored at start-up, so such writes just fail). Each
+// message is flushed at once, unless standard output is held (only the log is flushed then).
 #include "output.h"
 
 #include <cstdarg>
@@ -17,6 +18,11 @@ namespace {
 // 513 characters inside any of the command loop's formats.
 constexpr int MessageBufferSize = 2048;
 char MessageBuffer[MessageBufferSize];
+bool held = false;
+
+void Flush(FILE* stream) {
+    if (stream != stdout || !held) std::fflush(stream);
+}
 
 const char* Format(const char* format, va_list args) {
     std::vsnprintf(MessageBuffer, sizeof MessageBuffer, format, args);
@@ -29,10 +35,17 @@ void WriteLaidOut(FILE* stream, const char* text) {
         std::fprintf(stream, "%s\n", text);
     else
         std::fprintf(stream, "\n%s", text);
-    std::fflush(stream);
+    Flush(stream);
 }
 
 }  // namespace
+
+void HoldOutput(bool hold) {
+    held = hold;
+    if (!held) std::fflush(stdout);
+}
+
+bool OutputHeld() { return held; }
 
 void PrintMessage(const char* format, ...) {
     va_list args;
@@ -49,7 +62,7 @@ void PrintPlain(const char* format, ...) {
     const char* text = Format(format, args);
     va_end(args);
     std::fputs(text, stdout);
-    std::fflush(stdout);
+    Flush(stdout);
     if (LogFile) {
         std::fputs(text, LogFile);
         std::fflush(LogFile);

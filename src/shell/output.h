@@ -12,6 +12,12 @@ extern FILE* LogFile;    // the optional log, or nullptr
 
 constexpr int PostOff = 0, PostOn = 3;   // thinking output off, on
 
+// While held, the printers leave standard output in its buffer instead of flushing it after each
+// message; releasing the hold flushes it. Start-up holds the greeting while the interface's first
+// lines are already waiting, so that it leaves together with the answer to the handshake.
+void HoldOutput(bool hold);
+bool OutputHeld();
+
 void PrintMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PrintPlain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogLine(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -14,6 +14,7 @@
 #include "search/tt.h"
 #include "charset.h"
 #include "commands.h"
+#include "input.h"
 #include "messages.h"
 #include "options.h"
 #include "output.h"
@@ -95,6 +96,7 @@ void SetUpBoard() {
 }
 
 void ConsoleStart() {
+    HoldOutput(false);
     SetLanguage(ParseNumber(InputLine));
     SetUpBoard();
     ShowHelp();
@@ -108,6 +110,7 @@ void XboardHandshake() {
     std::strcpy(line, ReadLine());
     const bool protover = MatchKeyword(line, SettingsKeywords) == ProtoverKeyword && ParseNumber(line) >= 2;
     if (!protover) {
+        HoldOutput(false);
         SetUpBoard();
         return;
     }
@@ -120,6 +123,7 @@ void XboardHandshake() {
     PrintMessage("feature %s", "memory=1 exclude=1");
     WriteXboardOptionFeatures();
     PrintMessage("feature done=1");
+    HoldOutput(false);   // the greeting and the features leave together
 }
 
 }  // namespace
@@ -136,8 +140,10 @@ bool ReadLineUnlessEnded() {
         lineHeld = false;
         return true;
     }
-    // Direct writes are not flushed by themselves; make sure a prompt is out before waiting.
-    std::fflush(stdout);
+    // Direct writes are not flushed by themselves; make sure a prompt is out before waiting. Held
+    // output stays held while the line is already there to be read.
+    if (OutputHeld() && !InputWaiting()) HoldOutput(false);
+    if (!OutputHeld()) std::fflush(stdout);
     static int readErrorsInARow = 0;
     size_t length = 0;
     bool nul = false;
@@ -180,12 +186,18 @@ void RunEngine() {
     UseUtf8Texts(LocaleIsUtf8());
     SetLanguage(0);
     ReadSettings();
+    // An interface that starts the engine sends its first lines at once. The greeting then waits
+    // for the answer to them: XBoard takes the greeting's "done=1" for the end of the features,
+    // and acts on them (its memory command, say) before the answer to "protover" if that comes
+    // in a later piece.
+    HoldOutput(InputWaiting());
     WriteBanner();
     AcquireTables();
     WriteGreetingFeatures();
     WriteLanguageMenu();
     const char* first = ReadLine();
     if (std::strcmp(first, "uci") == 0) {
+        HoldOutput(false);
         UciMode = 1;
         SetUpBoard();
         UciLoop();

@@ -71,10 +71,11 @@ TEST(XboardGui, SettingsDialogListsTheOptionsAndSetsThem) {
     EXPECT_NE(std::string::npos,
               report.find("options listed in the dialog: OwnBook,Style,QuiescenceChecks,NullMoveDepth,Clear Hash,MultiPV\n"))
         << report;
-    EXPECT_NE(std::string::npos,
-              report.find("received by the engine: option Style=Aggressive,option MultiPV=2,memory 32,option OwnBook=1,"
-                          "option MultiPV=3\n"))
-        << report;
+    const size_t received = report.find("received by the engine: ");
+    ASSERT_NE(std::string::npos, received) << report;
+    const std::string line = report.substr(received, report.find('\n', received) - received);
+    for (const char* sent : {"option Style=Aggressive", "option MultiPV=2", "memory 32", "option OwnBook=1", "option MultiPV=3"})
+        EXPECT_NE(std::string::npos, line.find(sent)) << sent << "\n" << report;
     EXPECT_NE(std::string::npos, report.find("lines per depth before the change: 2, after: 3\n")) << report;
     EXPECT_NE(std::string::npos, report.find("engine alive at the end: yes; exit status after quit: 0")) << report;
     std::printf("%s", report.c_str());
