@@ -77,10 +77,18 @@ namespace {
 const bool seededAtStartUp = (srand(unsigned(time(nullptr))), true);
 }  // namespace
 
+namespace {
+
+// Looks the game position up, as the book is consulted: never with fewer men than its minimum.
+bool LookUpGamePosition(BookPosition& position) {
+    return GameBookPosition(position) && BookMen(position) >= MinimumMen() && LookUp(position);
+}
+
+}  // namespace
+
 Move BookMove() {
     BookPosition position;
-    if (!GameBookPosition(position) || BookMen(position) < MinimumMen()) return 0;
-    if (!LookUp(position)) return 0;
+    if (!LookUpGamePosition(position)) return 0;
     uint16_t choice = Choose();
     if (choice == 0) return 0;
     char text[8];
@@ -91,4 +99,19 @@ Move BookMove() {
     AppendErrorLog("bad book move = %s pos = 0x%08x%08x", text, unsigned(key >> 32),
                    unsigned(key & 0xFFFFFFFFu));
     return 0;
+}
+
+int ListBookMoves(Move moves[MaxBookListing], int weights[MaxBookListing]) {
+    BookPosition position;
+    if (!LookUpGamePosition(position)) return 0;
+    int listed = 0;
+    for (int i = 0; i < lastLookup.count && listed < MaxBookListing; ++i) {
+        char text[8];
+        BookMoveText(lastLookup.moves[i], text);
+        const int32_t move = ParseMove(text, rootMoves, rootMoves + rootMoveCount);
+        if (move <= 0) continue;   // BookMove reports such a move when it draws it
+        moves[listed] = Move(move);
+        weights[listed++] = lastLookup.weights[i];
+    }
+    return listed;
 }

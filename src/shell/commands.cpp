@@ -1,8 +1,10 @@
 // The command loop. One table of commands serves the xboard protocol and the console; the mode
-// decides only how things are shown, and a few commands exist in xboard mode only. Nothing
-// interrupts the search for a move: a line that arrives while the engine thinks is read when the
-// move has been played. An xboard analysis, though, searches until a line arrives, carries it
-// out and searches on.
+// decides only how things are shown, and a few commands exist in xboard mode only. In the
+// console nothing interrupts the search for a move: a line typed while the engine thinks is read
+// when the move has been played. Under xboard every search hears the interface: an analysis
+// searches until a line arrives, carries it out and searches on; a game search carries some
+// lines out at once, stops for others and keeps the rest for after its move; and with pondering
+// on the engine searches on the opponent's time, on the reply it expects.
 #include "commands.h"
 
 #include <cinttypes>
@@ -15,6 +17,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
+#include "board/blanks.h"
 #include "eval/evaluate.h"
 #include "search/think.h"
 #include "search/thinking.h"
@@ -44,7 +47,8 @@ namespace {
 
 // Commands of the xboard protocol that the console does not know (there they are moves, and
 // so invalid ones); numbered on from the end of CommandTable.
-const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", "exclude", "include", ""};
+const char* const XboardOnlyTable[] = {"undo",  "remove", "rejected", "option", "memory", "exclude", "include",
+                                       "hint",  "bk",     "draw",     "name",   "rating", "ics",     ""};
 
 // The argument of "exclude" and "include" that names every move.
 const char* const AllTable[] = {"all", ""};
@@ -54,7 +58,8 @@ enum Command {
     CmdNovar, CmdTake, CmdLevel, CmdTime, CmdOtim, CmdRandom, CmdUnmove, CmdForce, CmdAccepted,
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
     CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
-    CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory, CmdExclude, CmdInclude
+    CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory, CmdExclude, CmdInclude, CmdHint, CmdBk, CmdDraw,
+    CmdName, CmdRating, CmdIcs
 };
 
 // Message numbers.
@@ -76,11 +81,18 @@ bool lineStoppedAnalysis = false;
 bool analysisRanOut = false;   // the last analysis search ended by itself, in this position
 int32_t ranOutMs = 0;          // how long that search took
 
+// Pondering, turned on by xboard's "hard" and off by "easy"; and the reply the engine expects
+// to its last move, in the position that move left, for "hint".
+bool ponderingOn = false;
+Move expectedReply = 0;
+uint64_t expectedReplyKey = 0;
+
 // A position set up afresh is analysed afresh, even when it is the same, with every move.
 void NewGame() {
     SetupFromFEN(InitialFen);
     BringBackRootMoves();
     analysisRanOut = false;
+    expectedReply = 0;
 }
 
 // Announces the end of a game and starts the next one; the mode, the clocks and the settings
@@ -107,11 +119,160 @@ bool IsMateScore(int score) { return std::abs(score) >= MateBound; }
 
 int RoundedSeconds(int32_t ms) { return (ms + 500) / 1000; }
 
-// The search, with the console's thinking-time report; `seconds` receives the time it took.
+bool ClockedMode() { return TimeControl.mode == IncrementMode || TimeControl.mode == PeriodMode; }
+
+// ---------------------------------------------------------------------------------------------
+// Hearing the interface during the searches of an xboard game. The engine's own search and the
+// ponder search (on the position after the reply the engine expects) read each line as it comes:
+// some are carried out at once, some stop the search without a move, the rest wait for its end in
+// the order they came. A ponder search owes no move, so it answers at once what a search for a
+// move answers after it, and any line it cannot answer stops it; the expected reply itself turns
+// it into the search for the engine's move.
+
+struct Listening {
+    bool pondering = false;   // the search is a ponder search
+    Move expected = 0;        // the reply it ponders on
+    bool stopped = false;     // a line stopped the search: no move
+    bool moveNow = false;     // "?": the best move so far
+    bool hit = false;         // the expected reply came
+    bool inputEnded = false;
+};
+Listening listening;
+
+Next RunCommand(int command, char* arg);
+int TakeCommand(char* line);
+void ShowSearchStatus();
+
+// The line stops the search without a move; the command loop carries it out next.
+bool StopForLine() {
+    HoldLine();
+    return listening.stopped = true;
+}
+
+// The line names the pondered move as interfaces send moves: in coordinates, the promotion
+// letter in either case.
+bool IsExpectedMove(const char* text) {
+    const char* expected = MoveToCoordinate(listening.expected);
+    size_t i = 0;
+    for (; expected[i]; ++i)
+        if (LowerAscii(text[i]) != expected[i]) return false;
+    return text[i] == '\0' || IsNotationBlank(text[i]);
+}
+
+// The expected reply came: the ponder search goes on as the search for the engine's move, timed
+// from now, when the engine's turn begins.
+void TakePonderHit() {
+    listening.pondering = false;
+    listening.hit = true;
+    if (LogFile) LogLine(LogFile, "[ponder] hit");
+    if (ClockedMode()) EngineTurnBegins(TimeControl);
+    PonderHit(TimeControl);
+}
+
+// A line heard during a game search or a ponder search, in InputLine; true stops the search.
+bool HearDuringGameSearch() {
+    static char work[InputLineSize];
+    std::strcpy(work, InputLine);
+    const int command = TakeCommand(work);
+    switch (command) {
+    case CmdQuestion: return !listening.pondering && (listening.moveNow = true);
+    case CmdEnd: case CmdQuit: case CmdNew: case CmdForce: case CmdSetboard: case CmdUndo: case CmdRemove:
+    case CmdResult:
+        return StopForLine();
+    case CmdTime: case CmdOtim: case CmdPost: case CmdNopost: case CmdHard: case CmdComputer: case CmdDraw:
+    case CmdName: case CmdRating: case CmdIcs:
+        RunCommand(command, work);
+        return false;
+    case CmdEasy:
+        RunCommand(command, work);
+        return listening.pondering && (listening.stopped = true);   // nothing more to ponder on
+    case CmdDot: ShowSearchStatus(); return false;
+    case CmdPing:
+    case CmdHint:
+        if (listening.pondering) RunCommand(command, work);   // no move is owed before the answer
+        else HoldLine();
+        return false;
+    default:
+        if (!listening.pondering) {
+            HoldLine();
+            return false;
+        }
+        if (command < 0 && IsExpectedMove(work)) {
+            TakePonderHit();
+            return rootMoveCount == 1 && (listening.moveNow = true);   // nothing to think about
+        }
+        if (LogFile) LogLine(LogFile, "[ponder] %s", command < 0 ? "miss" : "stop");
+        return StopForLine();
+    }
+}
+
+// The watcher of a game search. The end of input is read after a search for a move, as any
+// line; a ponder search, which would never end, stops for it.
+bool GameSearchHearsLine() {
+    if (listening.stopped || listening.moveNow) return true;
+    if (listening.inputEnded || HoldingIsFull()) return false;
+    if (!ReadLineUnlessEnded()) {
+        listening.inputEnded = true;
+        return listening.pondering && (listening.stopped = true);
+    }
+    return HearDuringGameSearch();
+}
+
+// The search for a move, or a ponder search, hearing the interface; 0 when a line stopped it.
+Move SearchHearing() {
+    WatchInput(GameSearchHearsLine);
+    const Move m = SearchChoice();
+    WatchInput(nullptr);
+    return listening.stopped ? 0 : m;
+}
+
+// A ponder search that ended by itself (a mate seen through, the ply limit) waits for the line
+// that decides: the expected reply, or one that stops it.
+void AwaitPonderDecision() {
+    while (listening.pondering && !listening.stopped) {
+        if (!ReadLineUnlessEnded()) {
+            listening.stopped = true;
+            return;
+        }
+        HearDuringGameSearch();
+    }
+}
+
+// Thinks on the opponent's time: the reply the engine expects is played on the board and
+// searched without a time limit until a line decides. Returns the engine's move when the reply
+// came (the ponder search was the search for it); otherwise 0, the reply taken back unless it
+// came before the line that stopped the search, and the lines held are carried out next.
+Move Ponder(Move reply) {
+    if (PlayGameMove(reply) != GameGoesOn) {   // a reply that ends the game is not pondered on
+        TakeBack();
+        return 0;
+    }
+    if (LogFile) LogLine(LogFile, "[ponder] %s", MoveToCoordinate(reply));
+    listening = Listening{};
+    listening.pondering = true;
+    listening.expected = reply;
+    TimeControl.infinite = 1;
+    const Move m = SearchHearing();
+    TimeControl.infinite = 0;
+    if (m) AwaitPonderDecision();
+    const Listening heard = listening;
+    listening = Listening{};
+    if (!heard.hit) TakeBack();
+    return heard.hit && !heard.stopped ? m : 0;
+}
+
+bool PonderWanted(Move reply) { return reply && ponderingOn && !ForceMode && !AnalyzeMode; }
+
+// ---------------------------------------------------------------------------------------------
+// The engine's turn
+
+// The search, with the console's thinking-time report; `seconds` receives the time it took. Under
+// xboard 0 when a line stopped the search.
 Move Search(int& seconds) {
     int32_t start = NowMs();
     if (!XboardMode) ShowMessage(MsgThinking);
-    Move m = SearchChoice();
+    listening = Listening{};
+    Move m = XboardMode ? SearchHearing() : SearchChoice();
     seconds = RoundedSeconds(MsBetween(start, NowMs()));
     if (!XboardMode && PostMode == PostOff) std::printf("%d %s", seconds, Message(MsgSeconds));
     return m;
@@ -130,10 +291,41 @@ bool EngineShouldResign(int score) {
     return score < ResignScore && opponentMaterial - engineMaterial > ResignMaterialDeficit;
 }
 
-bool ClockedMode() { return TimeControl.mode == IncrementMode || TimeControl.mode == PeriodMode; }
+// Announces and plays the engine's move, `reply` the one it expects to it. True when the game
+// goes on with the opponent to move; false when it ended, the engine resigned or the analysis is
+// over. `next` says how the command loop goes on.
+bool PlayEngineMove(Move m, Move reply, int seconds, Next& next) {
+    const int score = searchScore;
+    AnnounceMove(m, score, seconds);
+    const int code = PlayGameMove(m);
+    expectedReply = reply;
+    expectedReplyKey = pos.hashKey;
+    next = Next::Full;
+    if (AnalyzeMode) {
+        GameResult = code;
+        if (IsMateScore(score)) MateNote(score);
+        next = Next::Leave;
+        return false;
+    }
+    if (code) {
+        GameResult = code;
+        next = AnnounceGameEnd(code);
+        return false;
+    }
+    if (EngineShouldResign(score)) {
+        GameResult = engineSide == White ? MsgWhiteResigns : MsgBlackResigns;
+        next = AnnounceGameEnd(GameResult);
+        return false;
+    }
+    GameResult = 0;
+    if (IsMateScore(score)) MateNote(score);
+    if (ClockedMode()) EngineTurnEnds(TimeControl);
+    return true;
+}
 
 // The engine finds a move in the book or by searching, announces it and plays it; it chooses
-// from every legal move, whatever an analysis left out.
+// from every legal move, whatever an analysis left out. Then, with pondering on, it ponders, and
+// plays again each time the reply it expected comes.
 Next EngineTurn() {
     BringBackRootMoves();
     if (rootMoveCount == 0) {
@@ -144,29 +336,20 @@ Next EngineTurn() {
     if (ClockedMode()) EngineTurnBegins(TimeControl);
     engineSide = pos.sideToMove;
     Move m = BookChoice();
+    const bool fromBook = m != 0;
     int seconds = 0;
     if (m) ShowMessage(MsgBook);
     else m = Search(seconds);
-    int score = searchScore;
-    AnnounceMove(m, score, seconds);
-    int code = PlayGameMove(m);
-    if (AnalyzeMode) {
-        GameResult = code;
-        if (IsMateScore(score)) MateNote(score);
-        return Next::Leave;
+    if (!m) return Next::Full;   // a line stopped the search; it is carried out next
+    // The reply is looked for only when it is pondered on: the look-up marks the table.
+    Move reply = ponderingOn && !fromBook ? ExpectedReply(m) : 0;
+    Next next = Next::Full;
+    while (PlayEngineMove(m, reply, seconds, next) && PonderWanted(reply)) {
+        m = Ponder(reply);
+        if (!m) break;
+        reply = ExpectedReply(m);
     }
-    if (code) {
-        GameResult = code;
-        return AnnounceGameEnd(code);
-    }
-    if (EngineShouldResign(score)) {
-        GameResult = engineSide == White ? MsgWhiteResigns : MsgBlackResigns;
-        return AnnounceGameEnd(GameResult);
-    }
-    GameResult = 0;
-    if (IsMateScore(score)) MateNote(score);
-    if (ClockedMode()) EngineTurnEnds(TimeControl);
-    return Next::Full;
+    return next;
 }
 
 Next MoveInput(const char* text) {
@@ -297,6 +480,26 @@ bool LeaveOut(const char* text, bool out) {
     return true;
 }
 
+// "hint": the move the engine expects from the side to move, when it has one; the table's move
+// for the position when it expects none here.
+void ShowHint() {
+    Move m = listening.expected;
+    if (!listening.pondering)
+        m = expectedReply && expectedReplyKey == pos.hashKey ? RootEntry(expectedReply) : TableMove();
+    if (m) PrintMessage("Hint: %s", MoveToCoordinate(m));
+}
+
+// "bk": the book's moves for the position with their weights, each line indented, then the empty
+// line that ends the text.
+void ShowBookMoves() {
+    Move moves[MaxBookListing];
+    int weights[MaxBookListing];
+    const int count = ListBookMoves(moves, weights);
+    if (count == 0) PrintMessage(" no book moves");
+    for (int i = 0; i < count; ++i) PrintMessage(" %s %d%%", MoveToSan(moves[i], 1), weights[i]);
+    PrintMessage("%s", "");
+}
+
 // Cuts the command keyword off the line and returns its number, so that the line keeps only
 // the argument; -1 for no command (the line is then a move, its leading blanks removed).
 int TakeCommand(char* line) {
@@ -376,7 +579,11 @@ Next RunCommand(int command, char* arg) {
     case CmdInclude:
         if (LeaveOut(arg, command == CmdExclude)) analysisRanOut = false;
         return Next::Prompt;
-    default: return Next::Prompt;   // accepted, rejected or ignored
+    case CmdEasy: ponderingOn = false; return Next::Prompt;
+    case CmdHard: ponderingOn = XboardMode; return Next::Prompt;   // the console never ponders
+    case CmdHint: ShowHint(); return Next::Prompt;
+    case CmdBk: ShowBookMoves(); return Next::Prompt;
+    default: return Next::Prompt;   // accepted, rejected or ignored; a draw offer is declined so
     }
 }
 

@@ -1,15 +1,28 @@
-// Whether input is waiting, and the watcher that decides what it does to a running search.
-// Standard input is read unbuffered (see RunEngine), so every byte not yet taken by ReadLine is
-// still in the descriptor, where poll sees it: no line can hide in a stdio buffer.
+// Whether input is waiting, the watcher that decides what it does to a running search, and the
+// lines a watcher keeps for later. Standard input is read unbuffered (see RunEngine), so every
+// byte not yet taken by ReadLine is still in the descriptor, where poll sees it: no line can hide
+// in a stdio buffer. A few held lines are enough: a watcher holds the lines it cannot carry out
+// during the search until one of them stops it, and reads no further once the room is taken.
 #include "input.h"
 
 #include <poll.h>
 
+#include <cstring>
+
+#include "shell/startup.h"
 #include "shell/timecontrol.h"
 
 namespace {
 
 InputWatcher watcher = nullptr;
+
+constexpr int HeldLineRoom = 16;
+struct HeldLine {
+    char text[InputLineSize];
+    int cut;
+};
+HeldLine held[HeldLineRoom];
+int firstHeld = 0, heldCount = 0;
 
 }  // namespace
 
@@ -21,3 +34,22 @@ bool InputWaiting() {
 }
 
 bool InputStopsSearch() { return watcher && InputWaiting() && watcher(); }
+
+void HoldLine() {
+    if (HoldingIsFull()) return;
+    HeldLine& line = held[(firstHeld + heldCount++) % HeldLineRoom];
+    std::strcpy(line.text, InputLine);
+    line.cut = InputLineCut;
+}
+
+bool HoldingIsFull() { return heldCount == HeldLineRoom; }
+
+bool TakeHeldLine() {
+    if (heldCount == 0) return false;
+    const HeldLine& line = held[firstHeld];
+    std::strcpy(InputLine, line.text);
+    InputLineCut = line.cut;
+    firstHeld = (firstHeld + 1) % HeldLineRoom;
+    --heldCount;
+    return true;
+}

@@ -1,16 +1,24 @@
 // Standard input while the engine searches. A mode that must hear its interface during a
-// search (an xboard analysis, UCI) installs a watcher for that search; the clock test then asks, without
-// blocking, whether input is waiting, and the watcher decides what the waiting line does.
+// search (xboard, UCI) installs a watcher for that search; the clock test then asks, without
+// blocking, whether input is waiting, and the watcher decides what the waiting line does. Lines
+// a watcher reads but leaves for the command loop are held here, in the order they came.
 #pragma once
 
 // Called when input is waiting during a search; true stops the search. A watcher may read the
-// line with ReadLine and answer it on the spot (then false: the search goes on), or leave it, or
-// hand it back with HoldLine, for the command loop once the search has stopped.
+// line with ReadLineUnlessEnded and answer it on the spot (then false: the search goes on), or
+// leave it, or hand it back with HoldLine, for the command loop once the search has stopped.
 using InputWatcher = bool (*)();
 
 // The watcher for the searches from now on; nullptr (the default) makes the search look at no
-// input at all, as in a game.
+// input at all, as in the console.
 void WatchInput(InputWatcher watcher);
 
 // True when reading standard input would not block: a line or part of one, or its end, is there.
 bool InputWaiting();
+
+// Keeps the line just read (InputLine, and whether it was cut) for the line reader to give again
+// after the lines held before it. A watcher must not read another line while HoldingIsFull.
+void HoldLine();
+bool HoldingIsFull();
+// For the line reader: the oldest held line back into InputLine; false when none is held.
+bool TakeHeldLine();

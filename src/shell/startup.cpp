@@ -31,8 +31,6 @@ namespace {
 // broken device) is taken as the end of input rather than spinning for ever.
 constexpr int MaxReadErrorsInARow = 100;
 
-bool lineHeld = false;   // InputLine is to be read again
-
 enum class Piece { Text, Error, End };
 
 // Up to InputLineSize - 1 bytes of a line into InputLine, its newline (if it came) kept; the
@@ -128,18 +126,13 @@ void XboardHandshake() {
 
 }  // namespace
 
-void HoldLine() { lineHeld = true; }
-
 const char* ReadLine() {
     if (!ReadLineUnlessEnded()) Shutdown(ExitEndOfInput);
     return InputLine;
 }
 
 bool ReadLineUnlessEnded() {
-    if (lineHeld) {
-        lineHeld = false;
-        return true;
-    }
+    if (TakeHeldLine()) return true;   // read and logged before
     // Direct writes are not flushed by themselves; make sure a prompt is out before waiting. Held
     // output stays held while the line is already there to be read.
     if (OutputHeld() && !InputWaiting()) HoldOutput(false);

@@ -8,16 +8,14 @@ constexpr int InputLineSize = 514;   // 513 characters and the terminator
 extern char InputLine[InputLineSize];
 extern int Language;                 // 0 English, 1 Spanish, 2 German
 
-// One line of standard input into InputLine without its newline, logged as "[input]".
+// One line of standard input into InputLine without its newline, logged as "[input]"; a line
+// held during a search (shell/input.h) comes first, without being read or logged again.
 // End of input ends the process with status 2. A NUL byte ends the text of a line: what follows
 // it, up to the newline, is dropped, never read as a line of its own.
 const char* ReadLine();
 // The same, but at the end of input false instead of the end of the process (the next ReadLine
 // then ends it): for a line read during a search that must still be answered.
 bool ReadLineUnlessEnded();
-// The next ReadLine gives the line it gave last once more, without reading or logging it: for a
-// line read during a search that the command loop must carry out.
-void HoldLine();
 // 1 when the last line read filled InputLine before its newline: the rest follows as the next line.
 extern int InputLineCut;
 

@@ -251,15 +251,10 @@ void SetFixedDepth(TimeControlRecord& tc, int depth) {
 void EngineTurnBegins(TimeControlRecord& tc) { ClockEvent(tc, TurnBeginsEvent, EngineClockRunning); }
 void EngineTurnEnds(TimeControlRecord& tc) { ClockEvent(tc, TurnEndsEvent, OpponentClockRunning); }
 
-void AllotTime(TimeControlRecord& tc) {
-    int32_t now = NowMs();
-    tc.searchStart = now;
-    abortSearch = 0;
-    if (tc.runningClock == EngineClockRunning) {
-        tc.engineTime = ClampMs(int64_t(tc.engineTime) - MsBetween(tc.engineStamp, now));
-        tc.engineStamp = now;
-    }
-    if (tc.infinite) return;   // the limits are not read
+namespace {
+
+// The soft and hard limits of the search that starts (or is timed from) now, by the mode.
+void SetLimits(TimeControlRecord& tc) {
     int64_t remain = std::max<int64_t>(int64_t(tc.engineTime) - int64_t(timeSafetySeconds) * 1000, 0);
     int64_t perMove = int64_t(tc.secondsPerMove) * 1000, soft = 0, hard = 0;
     switch (tc.mode) {
@@ -284,4 +279,25 @@ void AllotTime(TimeControlRecord& tc) {
     if (LogFile)
         LogLine(LogFile, "[clock] mv num=%d tm mode=%d remain=%d allow=%d abort=%d", pos.moveNumber, tc.mode,
                 int32_t(remain / 10), tc.softLimit / 10, tc.hardLimit / 10);
+}
+
+}  // namespace
+
+void AllotTime(TimeControlRecord& tc) {
+    int32_t now = NowMs();
+    tc.searchStart = now;
+    abortSearch = 0;
+    if (tc.runningClock == EngineClockRunning) {
+        tc.engineTime = ClampMs(int64_t(tc.engineTime) - MsBetween(tc.engineStamp, now));
+        tc.engineStamp = now;
+    }
+    if (!tc.infinite) SetLimits(tc);   // else the limits are not read
+}
+
+void PonderHit(TimeControlRecord& tc) {
+    const int32_t now = NowMs();
+    tc.infinite = 0;
+    tc.searchStart = now;
+    if (tc.runningClock == EngineClockRunning) tc.engineStamp = now;   // nothing of the time pondered is charged
+    SetLimits(tc);
 }

@@ -69,6 +69,10 @@ void ReadClocks(TimeControlRecord& tc, int64_t engineMs, int64_t opponentMs, int
 void EngineTurnBegins(TimeControlRecord& tc);
 void EngineTurnEnds(TimeControlRecord& tc);
 void AllotTime(TimeControlRecord& tc);
+// The move a search pondered has come: the search, which had no time limit (infinite), gets the
+// limits AllotTime gives for this move, counted from now; the time it spent pondering is not
+// charged to the engine's clock.
+void PonderHit(TimeControlRecord& tc);
 
 // Asked at every clock test: true when input that arrived during the search must stop it. Looks
 // at no input at all unless the shell watches it for the running search (see shell/input.h).

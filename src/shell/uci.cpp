@@ -315,22 +315,6 @@ void ApplyGo(const GoRequest& go) {
     tc.infinite = go.infinite;
 }
 
-// The engine's expected reply to the best move: the second move of the variation, or the table's
-// move for the position after the best move when the last iteration was cut short; 0 when there
-// is none or it is not legal.
-Move PonderMove(Move best) {
-    const bool fromVariation = pvLength[0] >= 2 && (pvTable[0][0] & MoveWithoutFlags) == (best & MoveWithoutFlags);
-    MoveEntry replies[MaxListMoves];
-    MakeMove(best, 0);
-    ProbeResult stored{};
-    const Move reply = fromVariation ? pvTable[0][1] & MoveWithoutFlags : ProbeTT(1, stored) ? stored.move : 0;
-    const MoveEntry* end = GenerateLegal(replies, 1);
-    UnmakeMove(best, 0);
-    for (const MoveEntry* r = replies; reply && r != end; ++r)
-        if ((r->move & MoveWithoutFlags) == reply) return reply;
-    return 0;
-}
-
 // The lines that arrive while "go" runs. "isready" is answered and the search goes on, as it
 // does after "ponderhit" (nothing is pondered) or an empty line; "stop" and "quit" end it. Any
 // other command is carried out after the search, and so is the end of the input (the answer is
@@ -410,7 +394,7 @@ void Go(const char* text) {
         WatchInput(HearLineDuringSearch);
         best = SearchChoice();
         WatchInput(nullptr);
-        ponder = PonderMove(best);
+        ponder = ExpectedReply(best);
     }
     TimeControl.infinite = 0;
     if (go.infinite && !stopped) AwaitStop();
