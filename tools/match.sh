@@ -4,12 +4,16 @@
 # reports the score and how each game ended. With -u kolva plays in UCI mode, through Debian's
 # polyglot, which adapts a UCI engine to xboard.
 #
-#   tools/match.sh [-u] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir]
+#   tools/match.sh [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir]
 #   tools/match.sh -r -o dir      (only report on the games already played into dir)
 #
 # The base time is minutes or minutes:seconds (-t 0:15), the increment seconds with a fraction
 # if need be (-i 0.1), as xboard's -tc and -inc take them. -d limits both engines to a search
-# depth (xboard's "sd"), for quick games.
+# depth (xboard's "sd"), for quick games. -p lets xboard ask both engines to ponder (its -ponder,
+# which sends "hard"); -P plays kolva against the same kolva with pondering kept off (a filter
+# in front of it reads each "hard" as "easy"), so that with -p only the first kolva ponders.
+# The report then counts kolva's ponder searches, their hits and misses (from its log), and the
+# moves after which it went on thinking on the opponent's time (from xboard's debug file).
 #
 # Exit status: 0 when every game ended normally for kolva (whatever the result), 1 when kolva
 # forfeited on time, played or was charged with an illegal move, crashed or answered a command
@@ -24,19 +28,23 @@ increment=0
 depth=""
 reportOnly=0
 uci=0
+ponder=0
+easyTwin=0
 kolva=""
 outDir=""
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb-session.sh"
 
 usage() {
-    echo "usage: $0 [-u] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
+    echo "usage: $0 [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
     exit 2
 }
 
-while getopts "n:t:i:d:k:e:o:urh" option; do
+while getopts "n:t:i:d:k:e:o:upPrh" option; do
     case $option in
         u) uci=1 ;;
+        p) ponder=1 ;;
+        P) easyTwin=1 ;;
         n) games=$OPTARG ;;
         t) timeControl=$OPTARG ;;
         i) increment=$OPTARG ;;
@@ -66,6 +74,17 @@ set_paths() {
 play() {
     xboard=$(find_program xboard)
     xvfb=$(find_program Xvfb)
+    kolva=$(find_kolva "$kolva" "$here")
+    [ -n "$kolva" ] || { echo "match: no kolva program (use -k)" >&2; exit 2; }
+    [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
+    mkdir -p "$outDir/kolva" "$outDir/opponent"
+    set_paths
+    if [ $easyTwin -eq 1 ]; then
+        # The same kolva, which never hears "hard": the filter passes every other line at once.
+        opponent=$outDir/kolva-easy
+        printf '#!/bin/bash\nsed -u "s/^hard\\r\\{0,1\\}$/easy/" | "%s"\n' "$kolva" > "$opponent"
+        chmod +x "$opponent"
+    fi
     opponentProgram=$(find_program "$opponent")
     [ -n "$xboard" ] || { echo "match: xboard is not installed" >&2; exit 77; }
     [ -n "$xvfb" ] || { echo "match: Xvfb is not installed" >&2; exit 77; }
@@ -75,12 +94,6 @@ play() {
         [ -n "$polyglot" ] || { echo "match: polyglot is not installed" >&2; exit 77; }
     fi
 
-    kolva=$(find_kolva "$kolva" "$here")
-    [ -n "$kolva" ] || { echo "match: no kolva program (use -k)" >&2; exit 2; }
-
-    [ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-match-XXXXXX)
-    mkdir -p "$outDir/kolva" "$outDir/opponent"
-    set_paths
     rm -f "$pgn" "$debug" "$statusLog" "$polyglotLog" "$outDir/kolva/kolva.log"
 
     # kolva appends everything it reads and writes, with its clock figures, to kolva.log.
@@ -105,6 +118,9 @@ EOF
     # Another kolva as the opponent needs a name of its own in the games.
     opponentName=()
     [ "$(basename "$opponentProgram")" = kolva ] && opponentName=(-sn "kolva-opponent")
+    [ $easyTwin -eq 1 ] && opponentName=(-sn "kolva-easy")
+    ponderOption=-xponder
+    [ $ponder -eq 1 ] && ponderOption=-ponder
 
     # A display of our own for xboard.
     xvfbPid=""
@@ -117,7 +133,7 @@ EOF
 
     timeout "$limit" "$xboard" -fcp "$firstEngine" -fd "$outDir/kolva" -scp "$opponentProgram" -sd "$outDir/opponent" "${opponentName[@]}" \
         -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
-        -xponder -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
+        "$ponderOption" -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
         -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
     xboardStatus=$?
     [ $xboardStatus -eq 124 ] && echo "match: xboard did not finish within $limit s" >&2
@@ -215,10 +231,13 @@ if [ "$protocolErrors" -gt 0 ]; then
     { protocol_errors; uci_errors; } | head -5
 fi
 
-# The longest search against its hard limit, from kolva's own log (centiseconds).
+# The longest search against its hard limit, from kolva's own log (centiseconds). A ponder search
+# is timed only from its hit, which logs the clock line; one that ended without it is left out.
 if [ -f "$outDir/kolva/kolva.log" ]; then
     awk '
-        /^\[clock\]/ { for (i = 1; i <= NF; i++) if ($i ~ /^abort=/) { abort = substr($i, 7) } }
+        /^\[ponder\] [a-h][1-8][a-h][1-8][nbrq]?$/ { pondering = 1 }
+        /^\[clock\]/ { pondering = 0; for (i = 1; i <= NF; i++) if ($i ~ /^abort=/) { abort = substr($i, 7) } }
+        /^\[think\]/ && pondering { next }
         /^\[think\]/ { for (i = 1; i <= NF; i++) if ($i ~ /^et=/) { et = substr($i, 4) }
                        moves++
                        if (et + 0 > longest) { longest = et + 0; longestAbort = abort + 0 }
@@ -227,6 +246,25 @@ if [ -f "$outDir/kolva/kolva.log" ]; then
         END { if (moves) printf "searches: %d, longest %.2f s (hard limit %.2f s), over the hard limit: %d, largest overshoot %.2f s\n",
                      moves, longest / 100, longestAbort / 100, over + 0, overshoot / 100 }
     ' "$outDir/kolva/kolva.log"
+fi
+
+# Pondering: kolva's ponder searches and what ended them, from its log; and the moves after which
+# xboard received thinking lines from kolva before it sent kolva the opponent's reply.
+if [ $ponder -eq 1 ] && [ -f "$outDir/kolva/kolva.log" ]; then
+    awk '
+        /^\[ponder\] [a-h][1-8][a-h][1-8][nbrq]?$/ { started++ }
+        /^\[ponder\] hit$/ { hits++ }
+        /^\[ponder\] miss$/ { misses++ }
+        END { answered = hits + misses
+              printf "ponder searches: %d, hits: %d, misses: %d, hit rate: %s\n", started, hits, misses,
+                     answered ? sprintf("%.0f%%", 100 * hits / answered) : "-" }
+    ' "$outDir/kolva/kolva.log"
+    awk '
+        / <first : move / { moved = 1; thought = 0; moves++; next }
+        / <first : [0-9]+ -?[0-9]+ [0-9]+ [0-9]+ / { if (moved && !thought) { thought = 1; pondered++ } next }
+        / >first : [a-h][1-8][a-h][1-8][nbrq]?$/ { moved = 0 }
+        END { printf "kolva moves: %d, thinking on the opponent'"'"'s time after: %d\n", moves, pondered }
+    ' "$debug"
 fi
 
 echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - $opponent" \

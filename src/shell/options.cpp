@@ -1,5 +1,6 @@
 // The options and what each one sets: Hash the transposition table (rebuilt as kolva.ini's
-// "hash" builds it), OwnBook the book switch ("book"), Style the evaluation's style weight (the
+// "hash" builds it), OwnBook the book switch ("book"), Ponder (UCI's) only what the interface
+// says (the engine ponders whenever a "go ponder" asks it to), Style the evaluation's style weight (the
 // "style" command), QuiescenceChecks and NullMoveDepth the search settings of "qcd" and "nad",
 // the button Clear Hash forgets everything the search has learned, and MultiPV sets the number
 // of lines the search reports. Each has one name, one range and one action whichever protocol
@@ -59,6 +60,9 @@ void ApplyHash(int megabytes) {
 }
 int BookValue() { return BookEnabled ? 1 : 0; }
 void ApplyBook(int on) { BookEnabled = on != 0; }
+int ponderOption = 0;
+int PonderValue() { return ponderOption; }
+void ApplyPonder(int on) { ponderOption = on; }
 int StyleValue() {
     return StyleWeight == AggressiveStyle ? 1 : StyleWeight == ConservativeStyle ? 2 : 0;
 }
@@ -75,6 +79,7 @@ void ApplyMultiPV(int lines) { multiPVLines = lines; }
 const Option Options[] = {
     {"Hash", Kind::Spin, 0, MaxHashOption, nullptr, false, HashValue, ApplyHash, "info string Hash %d MB"},
     {"OwnBook", Kind::Check, 0, 1, nullptr, true, BookValue, ApplyBook, nullptr},
+    {"Ponder", Kind::Check, 0, 1, nullptr, false, PonderValue, ApplyPonder, nullptr},   // xboard: hard, easy
     {"Style", Kind::Combo, 0, 2, StyleChoices, true, StyleValue, ApplyStyle, nullptr},
     {"QuiescenceChecks", Kind::Spin, 0, MaxDepthSetting, nullptr, true, QuiescenceChecksValue, ApplyQuiescenceChecks,
      nullptr},

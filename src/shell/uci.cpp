@@ -202,6 +202,7 @@ struct GoRequest {
     int64_t increment[2] = {0, 0};
     int64_t movesToGo = 0, moveTime = 0, depth = 0, nodes = 0;
     bool infinite = false;
+    bool ponder = false;             // the interface has played the move it expects: search until ponderhit
     bool restricted = false;         // "searchmoves": only the moves named are searched
     Move searchMoves[MaxListMoves];  // the legal ones among them
     int searchMoveCount = 0;
@@ -255,6 +256,8 @@ GoRequest ReadGo(const char* text) {
             text = after;
         } else if (word == "infinite") {
             go.infinite = true;
+        } else if (word == "ponder") {
+            go.ponder = true;
         } else if (word == "searchmoves") {
             go.restricted = true;
             for (const char* after = text;; text = after) {
@@ -265,7 +268,7 @@ GoRequest ReadGo(const char* text) {
                 else if (go.searchMoveCount < MaxListMoves) go.searchMoves[go.searchMoveCount++] = m;
             }
         } else {
-            note(word == "ponder" ? "not offered:" : "unknown word", word);
+            note("unknown word", word);
         }
     }
     if (problem[0]) PrintMessage("info string %s", problem);
@@ -292,7 +295,7 @@ void PlayByTheClocks(TimeControlRecord& tc, const GoRequest& go, int us) {
 // The time control for this search, every limit from this "go" alone: the clocks of a game, an
 // exact time, a depth or node limit alone, no limit under "infinite", or the engine's default
 // time per move when nothing is said. Only the clocks tell the engine's time; without them no
-// clock of its runs.
+// clock of its runs. A ponder search has no time limit until "ponderhit" sets those of its "go".
 void ApplyGo(const GoRequest& go) {
     TimeControlRecord& tc = TimeControl;
     const int us = pos.sideToMove == White ? 0 : 1;
@@ -312,17 +315,26 @@ void ApplyGo(const GoRequest& go) {
     if (!clocked) tc.runningClock = NoClockRunning;
     tc.depthLimit = depthLimit;
     tc.nodeLimit = go.nodes > 0 ? go.nodes : 0;
-    tc.infinite = go.infinite;
+    tc.infinite = go.infinite || go.ponder;
 }
 
 // The lines that arrive while "go" runs. "isready" is answered and the search goes on, as it
-// does after "ponderhit" (nothing is pondered) or an empty line; "stop" and "quit" end it. Any
-// other command is carried out after the search, and so is the end of the input (the answer is
-// still written): they end an infinite search at once, while a search with a limit runs to it,
-// reading no more input, so that lines sent one after the other are carried out in turn.
-bool searchInfinite = false;
+// does after an empty line; "ponderhit" turns a ponder search into the search for the move, under
+// the limits of its "go" counted from then; "stop" and "quit" end it. Any other command is
+// carried out after the search, and so is the end of the input (the answer is still written):
+// they end an infinite or ponder search at once, while a search with a limit runs to it, reading
+// no more input, so that lines sent one after the other are carried out in turn.
+bool searchInfinite = false;  // the search has no end of its own: infinite, or pondering
+bool goInfinite = false;      // its "go" said infinite
+bool pondering = false;       // a ponder search waiting for "ponderhit"
 bool inputDeferred = false;   // a line or the end of input waits for the end of the search
 bool stopped = false;         // a line ended the running search
+
+void TakePonderHit() {
+    pondering = false;
+    searchInfinite = goInfinite;
+    if (!goInfinite) PonderHit(TimeControl);
+}
 
 bool LineStopsSearch() {
     if (inputDeferred) return false;
@@ -337,7 +349,9 @@ bool LineStopsSearch() {
     const int command = CommandOf(text);
     switch (command) {
     case CmdIsReady: PrintMessage("readyok"); return false;
-    case CmdPonderHit: return false;
+    case CmdPonderHit:
+        if (pondering) TakePonderHit();
+        return false;
     case CmdStop: return true;
     case CmdQuit: quitRequested = 1; return true;
     default:
@@ -350,10 +364,11 @@ bool LineStopsSearch() {
 
 bool HearLineDuringSearch() { return stopped = LineStopsSearch(); }
 
-// After an infinite search that ended by itself (the ply limit, a mate seen through): the
-// answer waits for "stop", or for what else ends an infinite search.
+// After an infinite or ponder search that ended by itself (the ply limit, a mate seen through),
+// or a book move found while pondering: the answer waits for "stop", for "ponderhit" after a
+// ponder search, or for what else ends an infinite search.
 void AwaitStop() {
-    while (!inputDeferred && !LineStopsSearch()) {
+    while (searchInfinite && !inputDeferred && !LineStopsSearch()) {
     }
 }
 
@@ -380,7 +395,9 @@ void Go(const char* text) {
     ApplyGo(go);
     RestrictRoot(go);
     engineSide = pos.sideToMove;
-    searchInfinite = go.infinite;
+    goInfinite = go.infinite;
+    pondering = go.ponder;
+    searchInfinite = go.infinite || go.ponder;
     inputDeferred = stopped = false;
     Move best = 0, ponder = 0;
     if (rootMoveCount == 0 || gameStartFinished) {
@@ -397,7 +414,7 @@ void Go(const char* text) {
         ponder = ExpectedReply(best);
     }
     TimeControl.infinite = 0;
-    if (go.infinite && !stopped) AwaitStop();
+    if (!stopped) AwaitStop();
     if (!quitRequested) Answer(best, ponder);
     BringBackRootMoves();   // the moves named were this search's alone
 }
@@ -409,7 +426,7 @@ void UciLoop() {
     gameMoveCount = 0;
     gameStartFinished = false;
     quitRequested = clockGameStarted = 0;
-    searchInfinite = inputDeferred = stopped = false;
+    searchInfinite = goInfinite = pondering = inputDeferred = stopped = false;
     // The greeting ends with the menu's prompt, which has no newline of its own; without one the
     // interface would read the prompt and "id name" as one line.
     std::fputs("\n", stdout);
@@ -426,7 +443,7 @@ void UciLoop() {
         case CmdQuit: quitRequested = 1; break;
         case CmdSetOption: SetUciOption(line); break;
         case CmdStop:        // nothing is searching
-        case CmdPonderHit:   // nothing is pondered
+        case CmdPonderHit:   // no ponder search runs
         case CmdDebug:
         case CmdRegister: break;
         default:

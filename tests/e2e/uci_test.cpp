@@ -39,6 +39,7 @@ std::string Handshake(const Defaults& d = {}) {
            "id author the kolva authors\n"
            "option name Hash type spin default " + std::to_string(d.hash) + " min 0 max 65536\n"
            "option name OwnBook type check default " + d.book + "\n"
+           "option name Ponder type check default false\n"
            "option name Style type combo default " + d.style + " var Normal var Aggressive var Conservative\n"
            "option name QuiescenceChecks type spin default " + std::to_string(d.qcd) + " min 0 max 64\n"
            "option name NullMoveDepth type spin default " + std::to_string(d.nad) + " min 0 max 64\n"
