@@ -211,7 +211,8 @@ TEST(XboardAnalysis, AMateInOneIsShownEachTimeItsPositionIsAnalysed) {
 // "go" during an analysis ends it and the engine plays the side to move, as in a game; "new"
 // during one keeps the engine in force mode, so the move after it is only played.
 TEST(XboardAnalysis, GoEndsItAndPlaysNewKeepsForceMode) {
-    e2e::Result go = e2e::Run("xboard\nprotover 2\nnopost\nanalyze\ngo\nquit\n", "", 120);
+    // "quit" waits for the move: sent during the game search it would stop it.
+    e2e::Result go = e2e::RunInTurns({{"", {"xboard", "protover 2", "nopost", "analyze", "go"}}, {"\nmove ", {"quit"}}}, "", 120);
     EXPECT_EQ(0, go.status);
     EXPECT_TRUE(std::regex_search(go.out, std::regex("feature done=1\nmove [a-h]2[a-h][34]\n$|feature done=1\nmove [bg]1[a-h]3\n$")))
         << e2e::Visible(go.out);

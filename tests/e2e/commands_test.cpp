@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "session.h"
 
 namespace {
 
@@ -382,11 +383,12 @@ TEST(XboardCommands, TakeNeedsTwoPlies) {
 // search to a fixed depth from each: no search ran before it in either program, so the two
 // searches begin from the same empty tables and count the same nodes only if the positions
 // (and their histories) agree. A minute a move lets only the depth end the search, however slow
-// the build.
+// the build; "quit" waits for the move, since a line sent during the search would stop it.
 std::string SearchWithoutTimes(const std::vector<std::string>& lines) {
-    std::vector<std::string> all = lines;
-    for (const char* line : {"st 60", "sd 5", "post", "go", "quit"}) all.push_back(line);
-    e2e::Result r = e2e::Run(Xboard(all));
+    std::vector<std::string> all = {"xboard", "protover 2"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    for (const char* line : {"st 60", "sd 5", "post", "go"}) all.push_back(line);
+    e2e::Result r = e2e::RunInTurns({{"", all}, {"\nmove ", {"quit"}}});
     EXPECT_EQ(r.status, 0);
     // The third field of a thinking line is the time, which differs from run to run.
     return std::regex_replace(XboardAnswers(r), std::regex("^([0-9]+ -?[0-9]+) [0-9]+ ", std::regex::multiline),
@@ -590,7 +592,8 @@ TEST(ConsoleCommands, BookMoveInGerman) {
 }
 
 TEST(XboardCommands, AnalysisLeavesTheBookAlone) {
-    e2e::Result r = e2e::Run(Xboard({"nopost", "analyze", "exit", "go", "quit"}), "book 1\n");
+    e2e::Result r = e2e::RunInTurns({{"", {"xboard", "protover 2", "nopost", "analyze", "exit", "go"}}, {"\nmove ", {"quit"}}},
+                                    "book 1\n");
     EXPECT_EQ(r.status, 0);
     const std::string answers = XboardAnswers(r, e2e::XboardFeaturesWithBook());
     EXPECT_TRUE(std::regex_match(answers, std::regex("move [a-h][1-8][a-h][1-8]\n"))) << answers;

@@ -165,4 +165,23 @@ std::string Session::Log() const {
     return text.str();
 }
 
+Result RunInTurns(const std::vector<Turn>& turns, const std::string& ini, double seconds) {
+    Session session(ini);
+    Result result;
+    size_t from = 0;
+    for (const Turn& turn : turns) {
+        if (!turn.awaits.empty()) {
+            const size_t found = session.WaitFor(turn.awaits, from, seconds - session.Now());
+            if (found == std::string::npos) break;
+            from = found;
+        }
+        for (const std::string& line : turn.lines) session.Send(line);
+    }
+    result.status = session.WaitForExit(seconds - session.Now());
+    result.timedOut = result.status < 0;
+    result.out = session.Out();
+    result.log = session.Log();
+    return result;
+}
+
 }  // namespace e2e

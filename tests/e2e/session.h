@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
+
 namespace e2e {
 
 class Session {
@@ -48,5 +50,16 @@ private:
     std::string out_;
     std::vector<std::pair<size_t, double>> arrivals_;   // (end of a piece, its arrival)
 };
+
+// A conversation in turns, for input that must not reach the program before it has answered
+// what came before: a line read while the engine searches is heard by that search. Each turn's
+// lines go out once the output holds the text the turn awaits (found after the text the turn
+// before it awaited; an empty text sends at once). After the last turn the input stays open
+// until the program ends or `seconds` have passed in all. The result is Run's (kolva.err aside).
+struct Turn {
+    std::string awaits;
+    std::vector<std::string> lines;
+};
+Result RunInTurns(const std::vector<Turn>& turns, const std::string& ini = "", double seconds = 60);
 
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // The program's life from the first byte to the exit status: greeting, handshake, language
 // menu, settings file, logs, and everything odd that can arrive on its input.
 #include "harness.h"
+#include "session.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -373,7 +374,8 @@ TEST(Input, NumbersBeyondAnIntInCommands) {
         "st 1\nsd 99999999999",
     };
     for (const char* command : commands) {
-        e2e::Result r = e2e::Run(std::string("xboard\nprotover 2\nnew\n") + command + "\ngo\nquit\n");
+        // "quit" waits for the move: a line sent during the search would stop it.
+        e2e::Result r = e2e::RunInTurns({{"", {"xboard", "protover 2", "new", command, "go"}}, {"\nmove ", {"quit"}}});
         EXPECT_FALSE(r.timedOut) << command;
         EXPECT_EQ(0, r.status) << command;
         EXPECT_NE(std::string::npos, r.out.find("\nmove ")) << command;

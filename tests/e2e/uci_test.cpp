@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "session.h"
 #include "shell/bench.h"
 
 namespace {
@@ -184,8 +185,11 @@ TEST_P(DepthAsSd, GoDepthIsTheSearchOfSdUnderXboard) {
     const std::string depth = std::to_string(p.depth);
     const e2e::Result uci =
         e2e::Run(Uci({std::string("position fen ") + p.fen, "go depth " + depth}), "log 1\n", 600);
-    const e2e::Result xboard = e2e::Run("xboard\nprotover 2\nst 1000\nsd " + depth + "\nsetboard " + p.fen + "\ngo\nquit\n",
-                                        "log 1\n", 600);
+    // Under xboard a line sent during the search would stop it: "quit" waits for the move.
+    const e2e::Result xboard =
+        e2e::RunInTurns({{"", {"xboard", "protover 2", "st 1000", "sd " + depth, std::string("setboard ") + p.fen, "go"}},
+                         {"\nmove ", {"quit"}}},
+                        "log 1\n", 600);
     const std::string line = ThinkLine(uci.log);
     EXPECT_EQ(ThinkLine(xboard.log), line);
     // The last info line is the last iteration, with the search's node total and best move first.
@@ -434,8 +438,10 @@ TEST(Uci, SearchOptionsAreTheSettingsFilesKeys) {
     const e2e::Result options = e2e::Run(Uci(set));
     const e2e::Result settings = e2e::Run(Uci(search), "qcd 2\nnad 3\n");
     const e2e::Result plain = e2e::Run(Uci(search));
-    const e2e::Result xboard = e2e::Run("xboard\nprotover 2\nst 1000\nsd 6\nstyle aggressive\nforce\ne2e4\ne7e5\ng1f3\ngo\nquit\n",
-                                        "qcd 2\nnad 3\nlog 1\n");
+    const e2e::Result xboard = e2e::RunInTurns(
+        {{"", {"xboard", "protover 2", "st 1000", "sd 6", "style aggressive", "force", "e2e4", "e7e5", "g1f3", "go"}},
+         {"\nmove ", {"quit"}}},
+        "qcd 2\nnad 3\nlog 1\n");
     const int optionNodes = SearchNodes(options.out).at(0);
     EXPECT_NE(LastNodes(plain.out), LastNodes(settings.out));
     EXPECT_NE(LastNodes(settings.out), optionNodes);   // the style changes the evaluation
@@ -475,7 +481,7 @@ TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
         "go depth 2 searchmoves e2e4 d2d4",
         "go depth 99999999999 movetime 99999999999999 nodes 99999999999999",
         "go mate 3 depth 1",
-        "go ponder depth 1",
+        "go depth 1 pondering",
         "go depth 0 depth 1",
         "isready",
         "quit",
@@ -506,7 +512,7 @@ TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
               "info string go: not used: mate\n"
               "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
-              "info string go: not offered: ponder\n"
+              "info string go: unknown word pondering\n"
               "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "info string go: not used: depth\n"
