@@ -143,10 +143,17 @@ Next RunCommand(int command, char* arg);
 int TakeCommand(char* line);
 void ShowSearchStatus();
 
-// The line stops the search without a move; the command loop carries it out next.
-bool StopForLine() {
-    HoldLine();
+// A line stops the search without a move: a ponder search notes in the log whether it was
+// another reply (a miss) or a command.
+bool Stop(const char* what) {
+    if (listening.pondering && LogFile) LogLine(LogFile, "[ponder] %s", what);
     return listening.stopped = true;
+}
+
+// The line stops the search; the command loop carries it out next.
+bool StopForLine(const char* what = "stop") {
+    HoldLine();
+    return Stop(what);
 }
 
 // The line names the pondered move as interfaces send moves: in coordinates, the promotion
@@ -185,7 +192,7 @@ bool HearDuringGameSearch() {
         return false;
     case CmdEasy:
         RunCommand(command, work);
-        return listening.pondering && (listening.stopped = true);   // nothing more to ponder on
+        return listening.pondering && Stop("stop");   // nothing more to ponder on
     case CmdDot: ShowSearchStatus(); return false;
     case CmdPing:
     case CmdHint:
@@ -201,8 +208,7 @@ bool HearDuringGameSearch() {
             TakePonderHit();
             return rootMoveCount == 1 && (listening.moveNow = true);   // nothing to think about
         }
-        if (LogFile) LogLine(LogFile, "[ponder] %s", command < 0 ? "miss" : "stop");
-        return StopForLine();
+        return StopForLine(command < 0 ? "miss" : "stop");
     }
 }
 
@@ -213,7 +219,7 @@ bool GameSearchHearsLine() {
     if (listening.inputEnded || HoldingIsFull()) return false;
     if (!ReadLineUnlessEnded()) {
         listening.inputEnded = true;
-        return listening.pondering && (listening.stopped = true);
+        return listening.pondering && Stop("stop");
     }
     return HearDuringGameSearch();
 }
@@ -231,7 +237,7 @@ Move SearchHearing() {
 void AwaitPonderDecision() {
     while (listening.pondering && !listening.stopped) {
         if (!ReadLineUnlessEnded()) {
-            listening.stopped = true;
+            Stop("stop");
             return;
         }
         HearDuringGameSearch();

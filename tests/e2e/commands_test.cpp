@@ -433,12 +433,85 @@ TEST(XboardCommands, TakeBacksWithoutHistoryAndRejectedFeatures) {
                                 "pong 1\n");
 }
 
+// The interface's menu commands: the book's moves for the position (Book), the engine's hint
+// (Hint), and the words about the opponent and the server, which are ignored without a word, as
+// a draw offer is (declined). None of them is an error, and the game goes on after them.
+TEST(XboardCommands, MenuCommandsAnswerAsTheProtocolSays) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* answers;
+    } cases[] = {
+        {"book at the start", {"new", "bk"}, " e4 35%\n d4 30%\n Nf3 15%\n c4 10%\n b4 6%\n f4 4%\n\n"},
+        // Black's answers come from the record of the colour-flipped position.
+        {"book after 1. e4", {"force", "e2e4", "bk"}, " e5 26%\n c5 25%\n e6 14%\n c6 13%\n Nf6 12%\n d6 10%\n\n"},
+        {"no book moves", {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "bk"}, " no book moves\n\n"},
+        // Nothing searched yet, so no move is expected and the table has none: no hint.
+        {"no hint", {"new", "hint"}, ""},
+        {"opponent and server", {"name X", "rating 2000 1800", "ics -", "computer", "draw", "NAME   Some One"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = c.lines;
+        for (const char* line : {"force", "e2e4", "ping 1", "quit"}) lines.push_back(line);
+        const e2e::Result r = e2e::Run(Xboard(lines));
+        EXPECT_EQ(0, r.status);
+        // After each, e2e4 is legal only in the initial position or the set-up one.
+        const bool moved = c.lines.size() > 1 && c.lines[1] == "e2e4";
+        EXPECT_EQ(e2e::Visible(std::string(c.answers) + (moved ? "Illegal move: e2e4\n" : "") + "pong 1\n"),
+                  e2e::Visible(XboardAnswers(r)));
+    }
+}
+
+// After the engine's move, "hint" names the reply it expects, a legal move of the side to move.
+TEST(XboardCommands, HintAfterTheEnginesMoveIsALegalReply) {
+    e2e::Session s;
+    for (const char* line : {"xboard", "protover 2", "new", "nopost", "sd 4", "e2e4"}) s.Send(line);
+    size_t at = s.WaitFor("move ", 0, 60);
+    ASSERT_NE(std::string::npos, at) << e2e::Visible(s.Out());
+    s.Send("hint");
+    at = s.WaitFor("Hint: ", at, 60);
+    ASSERT_NE(std::string::npos, at) << e2e::Visible(s.Out());
+    const size_t end = s.WaitFor("\n", at, 60);
+    ASSERT_NE(std::string::npos, end);
+    const std::string hint = s.Out().substr(at, end - 1 - at);
+    EXPECT_TRUE(std::regex_match(hint, std::regex("[a-h][1-8][a-h][1-8]"))) << hint;
+    s.Send("force");
+    s.Send(hint);
+    s.Send("ping 1");
+    ASSERT_NE(std::string::npos, s.WaitFor("pong 1\n", end, 60)) << e2e::Visible(s.Out());
+    EXPECT_EQ("pong 1\n", s.Out().substr(end)) << e2e::Visible(s.Out().substr(end));
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(60));
+}
+
 // The console keeps "take"; the xboard words are no commands there.
 TEST(ConsoleCommands, UndoRemoveAndRejectedAreNoCommands) {
     e2e::Result r = e2e::Run(Console(1, {"force", "e4", "undo", "remove", "rejected x", "quit"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(HasPiecesInOrder(r.out, {"\nInvalid - redo: \n1 . . . ", "\nInvalid - redo: \n1 . . . ",
                                          "\nInvalid - redo: \n1 . . . "}));
+}
+
+// Nor are the interface's menu commands; "hard" and "easy" are accepted and change nothing.
+TEST(ConsoleCommands, MenuCommandsAreNoCommands) {
+    e2e::Result r = e2e::Run(Console(1, {"force", "e4", "hint", "name x", "rating 1 2", "ics -", "draw", "hard", "easy", "quit"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(HasPiecesInOrder(r.out, {"\nInvalid - redo: \n1 . . . ", "\nInvalid - redo: \n1 . . . ",
+                                         "\nInvalid - redo: \n1 . . . ", "\nInvalid - redo: \n1 . . . ",
+                                         "\nInvalid - redo: \n1 . . . \n1 . . . \n1 . . . "}));
+    EXPECT_EQ(Count(r.out, "Invalid - redo"), 5u);
+}
+
+// The console reads no input while the engine thinks: a "?" typed during the search is read
+// after the move (and ignored), so the search of "st 2" runs to its limit of 1850 ms.
+TEST(ConsoleCommands, ALineTypedWhileTheEngineThinksWaitsForTheMove) {
+    e2e::Result r = e2e::Run(Console(1, {"st 2", "e4", "?", "quit"}), "log 1\n");
+    EXPECT_EQ(r.status, 0);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.log, m, std::regex("\\[think\\] et=([0-9]+) "))) << r.log;
+    EXPECT_GE(std::stoi(m[1]), 180);
+    EXPECT_TRUE(HasPiecesInOrder(r.log, {"[think] et=", "[input]?\n"}));
 }
 
 // Lines of random bytes and random arguments to every command that does not make the engine
