@@ -177,4 +177,122 @@ TEST(UciSearch, TheRootMoveSearchedIsShownAfterASecond) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Pondering: "go ponder" searches the position sent (the interface has played the move it
+// expects) without a time limit; "ponderhit" gives it the limits of its "go", counted from then;
+// "stop" ends it with a bestmove, which the interface discards.
+
+// The milliseconds of the [think] lines of the log, in order.
+std::vector<int> ThinkTimes(const std::string& log) {
+    std::vector<int> times;
+    const std::regex pattern("\\[think\\] et=([0-9]+) ");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it)
+        times.push_back(10 * std::stoi((*it)[1]));
+    return times;
+}
+
+// The deepest info line of the output between two places.
+int DeepestInfo(const Session& s, size_t from, size_t to) {
+    static const std::regex pattern("info depth ([0-9]+) ");
+    const std::string text = s.Out().substr(from, to - from);
+    int deepest = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+        deepest = std::max(deepest, std::stoi((*it)[1]));
+    return deepest;
+}
+
+TEST(UciPondering, PonderhitTimesTheSearchFromThenAndItGoesOn) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("setoption name Ponder value true");
+    s.Send("position startpos moves e2e4 e7e5");
+    // 10 s each, no increment: the search for the move may take about 0.17 s.
+    s.Send("go ponder wtime 10000 btime 10000");
+    const size_t deep = WaitForDepth(s, 0, 6, Generous);
+    ASSERT_NE(std::string::npos, deep) << After(s, 0);
+    s.Send("isready");
+    const size_t ready = s.WaitFor("\nreadyok\n", deep - 1, Generous);
+    ASSERT_NE(std::string::npos, ready) << After(s, deep);
+    s.Pause(1.5);   // far beyond the time the search for the move would have had
+    EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
+    const size_t hitAt = s.Out().size();
+    const int pondered = DeepestInfo(s, 0, hitAt);
+    s.Send("ponderhit");
+    const size_t best = s.WaitFor("bestmove ", hitAt, Generous);
+    ASSERT_NE(std::string::npos, best) << After(s, hitAt);
+    const size_t end = s.WaitFor("\n", best, Generous);
+    ASSERT_NE(std::string::npos, end);
+    const std::string line = s.Out().substr(best - 9, end - best + 9);
+    EXPECT_TRUE(std::regex_match(line, BestMoveLine)) << e2e::Visible(line);
+    // The lines after the hit go on from the depth pondered.
+    static const std::regex info("info depth ([0-9]+) ");
+    const std::string after = s.Out().substr(hitAt, best - hitAt);
+    for (auto it = std::sregex_iterator(after.begin(), after.end(), info); it != std::sregex_iterator(); ++it)
+        EXPECT_GE(std::stoi((*it)[1]), pondered) << e2e::Visible(after);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    const std::string log = s.Log();
+    EXPECT_NE(std::string::npos, log.find("[input]ponderhit\n[clock] mv num=2 tm mode=4 remain=1000 allow=16 abort=49\n"))
+        << log;
+    const std::vector<int> times = ThinkTimes(log);
+    ASSERT_EQ(1u, times.size()) << log;
+    EXPECT_LT(times[0], 3000);   // from the ponderhit: 1.5 s had gone by before it
+    EXPECT_EQ(std::string::npos, s.Out().find("info string")) << After(s, 0);
+}
+
+TEST(UciPondering, StopEndsThePonderSearchWithABestMove) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position startpos moves e2e4 e7e5 g1f3");
+    s.Send("go ponder wtime 60000 btime 60000 winc 1000 binc 1000");
+    ASSERT_NE(std::string::npos, WaitForDepth(s, 0, 5, Generous)) << After(s, 0);
+    s.Pause(0.5);
+    EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
+    const size_t mark = s.Out().size();
+    const double sent = s.Now();
+    s.Send("stop");
+    const size_t best = s.WaitFor("bestmove ", mark, Generous);
+    ASSERT_NE(std::string::npos, best) << After(s, mark);
+    RecordProperty("ms_from_stop_to_bestmove_while_pondering", int((s.ArrivalOf(best) - sent) * 1000));
+    EXPECT_LT(s.ArrivalOf(best) - sent, Prompt);
+    const size_t end = s.WaitFor("\n", best, Generous);
+    ASSERT_NE(std::string::npos, end);
+    const std::string line = s.Out().substr(best - 9, end - best + 9);
+    EXPECT_TRUE(std::regex_match(line, BestMoveLine)) << e2e::Visible(line);
+    // The interface goes on with the move really played and an ordinary search.
+    s.Send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5");
+    s.Send("go depth 4");
+    const size_t next = s.WaitFor("\nbestmove ", end - 1, Generous);
+    ASSERT_NE(std::string::npos, next) << After(s, end);
+    EXPECT_TRUE(std::regex_match(s.Out().substr(next, 2), std::regex("[a-h][78]"))) << After(s, end);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
+// A ponder search with nothing deeper to do waits for "ponderhit" (or "stop") before it answers.
+TEST(UciPondering, APonderSearchThatEndedByItselfWaitsForPonderhit) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
+    s.Send("go ponder wtime 60000 btime 60000");
+    const size_t mate = s.WaitFor(" score mate 2 ", 0, Generous);
+    ASSERT_NE(std::string::npos, mate) << After(s, 0);
+    s.Pause(1.0);
+    EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
+    s.Send("ponderhit");
+    const size_t best = s.WaitFor("\nbestmove a1a6", mate, Generous);
+    EXPECT_NE(std::string::npos, best) << After(s, mate);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
+// The option is offered and set like the others; the engine ponders when asked, whatever it says.
+TEST(UciPondering, ThePonderOptionTakesTrueAndFalse) {
+    const e2e::Result r = e2e::Run("uci\nsetoption name Ponder value true\nsetoption name ponder value FALSE\n"
+                                   "setoption name Ponder value maybe\nisready\nquit\n");
+    EXPECT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("\noption name Ponder type check default false\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("uciok\ninfo string Ponder: bad value \"maybe\"\nreadyok\n")) << r.out;
+}
+
 }  // namespace
