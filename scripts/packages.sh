@@ -23,4 +23,4 @@ BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 # The fuzz targets need clang and its libFuzzer runtime, which Debian ships in libclang-rt-14-dev
 # (only recommended by clang, so named here).
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" g++-multilib lib32ncurses-dev googletest tmux xboard xvfb xdotool fairymax mandoc groff-base
-               polyglot scid clang libclang-rt-14-dev)
+               polyglot scid gnome-chess dbus clang libclang-rt-14-dev)

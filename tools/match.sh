@@ -113,6 +113,8 @@ EngineName = Kolva (UCI)
 Log = true
 LogFile = $polyglotLog
 EOF
+        # With -p the engine's Ponder option is on, and polyglot ponders through it.
+        [ $ponder -eq 1 ] && printf '[Engine]\nPonder = true\n' >> "$outDir/polyglot.ini"
         firstEngine="$polyglot $outDir/polyglot.ini"
     fi
     # Another kolva as the opponent needs a name of its own in the games.
@@ -248,9 +250,10 @@ if [ -f "$outDir/kolva/kolva.log" ]; then
     ' "$outDir/kolva/kolva.log"
 fi
 
-# Pondering: kolva's ponder searches and what ended them, from its log; and the moves after which
-# xboard received thinking lines from kolva before it sent kolva the opponent's reply.
-if [ $ponder -eq 1 ] && [ -f "$outDir/kolva/kolva.log" ]; then
+# Pondering: kolva's ponder searches and what ended them, from its log, and the moves after which
+# xboard received thinking lines from kolva before it sent kolva the opponent's reply. Under
+# polyglot the ponder searches are its "go ... ponder"s, the hits its "ponderhit"s.
+if [ $ponder -eq 1 ] && [ $uci -eq 0 ] && [ -f "$outDir/kolva/kolva.log" ]; then
     awk '
         /^\[ponder\] [a-h][1-8][a-h][1-8][nbrq]?$/ { started++ }
         /^\[ponder\] hit$/ { hits++ }
@@ -265,6 +268,16 @@ if [ $ponder -eq 1 ] && [ -f "$outDir/kolva/kolva.log" ]; then
         / >first : [a-h][1-8][a-h][1-8][nbrq]?$/ { moved = 0 }
         END { printf "kolva moves: %d, thinking on the opponent'"'"'s time after: %d\n", moves, pondered }
     ' "$debug"
+elif [ $ponder -eq 1 ] && [ -f "$polyglotLog" ]; then
+    awk '
+        /Adapter->Engine: setoption name Ponder value true/ { on = 1 }
+        /Adapter->Engine: go .*ponder/ { started++; pondering = 1; next }
+        /Adapter->Engine: ponderhit/ { if (pondering) hits++; pondering = 0; next }
+        /Adapter->Engine: stop/ { if (pondering) misses++; pondering = 0; next }
+        END { answered = hits + misses
+              printf "UCI Ponder option set: %s, ponder searches: %d, hits: %d, misses: %d, hit rate: %s\n",
+                     on ? "yes" : "no", started, hits, misses, answered ? sprintf("%.0f%%", 100 * hits / answered) : "-" }
+    ' "$polyglotLog"
 fi
 
 echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - $opponent" \

@@ -1,16 +1,21 @@
 // kolva under the real xboard on a virtual display. One short game against fairymax, through
-// tools/match.sh, in each of kolva's protocols: xboard, and UCI through polyglot. It fails when
-// kolva forfeits, plays or is charged with an illegal move, crashes or answers with an error;
-// the result itself does not matter. And kolva as xboard's analysis engine while two moves are
+// tools/match.sh, in each of kolva's protocols: xboard, and UCI through polyglot; and one game
+// in each with xboard's -ponder, against the same kolva kept from pondering, in which kolva must
+// think on the opponent's time and have its expected reply played. It fails when kolva
+// forfeits, plays or is charged with an illegal move, crashes or answers with an error; the
+// result itself does not matter. And kolva as xboard's analysis engine while two moves are
 // typed on the board, through tools/gui-analysis.sh; with its options set from xboard's command
-// line and its settings dialog, through tools/gui-settings.sh; and as Scid's UCI analysis engine
-// showing three lines, through tools/scid-analysis.sh. Each is skipped where xboard, Scid, Xvfb,
+// line and its settings dialog, through tools/gui-settings.sh; as Scid's UCI analysis engine
+// showing three lines, through tools/scid-analysis.sh; and in GNOME Chess, whose Undo pressed
+// while kolva thinks must stop the search without a move and leave both boards in step, through
+// tools/gnome-chess-undo.sh. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
 // fairymax, polyglot or xdotool (as it needs) is not installed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -45,7 +50,42 @@ void ExpectCleanGame(const std::string& options) {
 
 TEST(XboardMatch, OneShortGameAgainstFairymaxEndsCleanly) { ExpectCleanGame(""); }
 
+// The figure after `label` in the report, or -1.
+int Figure(const std::string& report, const std::string& label) {
+    const size_t at = report.find(label);
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
+}
+
+// A game of 20 s and 0.2 s a move: long enough for dozens of ponder searches, short enough for
+// every build. The long games at a minute and a second are a benchmark (see the README).
+std::string PonderingGame(const std::string& options) {
+    int status = -1;
+    const std::string report = RunTool("match.sh", options + " -p -P -n 1 -t 0:20 -i 0.2", status);
+    if (status == MatchSkipped) return "skipped: " + report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("game 1: kolva white")) << report;
+    EXPECT_EQ(std::string::npos, report.find("protocol errors")) << report;
+    std::printf("%s", report.c_str());
+    return report;
+}
+
+TEST(XboardMatch, PonderingGameHasPonderHitsAndEndsCleanly) {
+    const std::string report = PonderingGame("");
+    if (report.rfind("skipped: ", 0) == 0) GTEST_SKIP() << report;
+    EXPECT_GE(Figure(report, "ponder searches: "), 5) << report;
+    EXPECT_GE(Figure(report, "hits: "), 1) << report;
+    EXPECT_GE(Figure(report, "thinking on the opponent's time after: "), 5) << report;
+}
+
 TEST(UciMatch, OneShortGameThroughPolyglotAgainstFairymaxEndsCleanly) { ExpectCleanGame("-u"); }
+
+TEST(UciMatch, PonderingGameThroughPolyglotHasPonderhitsAndEndsCleanly) {
+    const std::string report = PonderingGame("-u");
+    if (report.rfind("skipped: ", 0) == 0) GTEST_SKIP() << report;
+    EXPECT_NE(std::string::npos, report.find("UCI Ponder option set: yes")) << report;
+    EXPECT_GE(Figure(report, "ponder searches: "), 5) << report;
+    EXPECT_GE(Figure(report, "hits: "), 1) << report;
+}
 
 // Ten seconds of analysis with 1. e4 e5 typed on the board: every position is answered by
 // thinking lines of its own, the last line is the final position's, and the engine lives until
@@ -89,6 +129,18 @@ TEST(ScidGui, AnalysisShowsThreeLines) {
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos, report.find("Scid asked for 3 lines;")) << report;
     EXPECT_NE(std::string::npos, report.find("engine alive at the end: yes;")) << report;
+    std::printf("%s", report.c_str());
+}
+
+// GNOME Chess sends "force" and "undo" while kolva searches; a move after them would be taken for
+// a desynchronised engine and end the game. kolva's answer to the next move must be accepted.
+TEST(GnomeChess, UndoDuringTheEnginesSearchKeepsTheBoardsInStep) {
+    int status = -1;
+    const std::string report = RunTool("gnome-chess-undo.sh", "-t 5", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("moves from kolva after it for the undone position: 0")) << report;
+    EXPECT_NE(std::string::npos, report.find("accepted by GNOME Chess: yes; complaints from GNOME Chess: 0")) << report;
     std::printf("%s", report.c_str());
 }
 

@@ -1,0 +1,175 @@
+#!/bin/bash
+# Plays kolva in GNOME Chess on a virtual display and presses Undo while kolva thinks: the user
+# (White) plays 1. e4 by clicking on the board, and while kolva searches its answer Undo is
+# clicked; then the user plays 1. d4 and kolva's answer must be accepted by GNOME Chess (its
+# board and kolva's are in step). GNOME Chess sends "force" and "undo" during the search and
+# takes any move that comes afterwards for a desynchronised engine.
+#
+#   tools/gnome-chess-undo.sh [-t seconds] [-k kolva] [-o dir] [-s]
+#
+# -t is kolva's time per move (GNOME Chess's engine option "st"), -s keeps screenshots in the
+# output directory (needs ImageMagick's import): before the Undo, after it, and after kolva's
+# answer. Exit status: 0 when the Undo stopped the search without a move and kolva's next move
+# was accepted, 1 when not, 2 for a usage error, 77 when GNOME Chess, Xvfb, xdotool or
+# dbus-run-session is not installed.
+set -u
+
+seconds=5
+kolva=""
+outDir=""
+shots=0
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb-session.sh"
+
+usage() {
+    echo "usage: $0 [-t seconds] [-k kolva] [-o dir] [-s]" >&2
+    exit 2
+}
+
+while getopts "t:k:o:sh" option; do
+    case $option in
+        t) seconds=$OPTARG ;;
+        k) kolva=$OPTARG ;;
+        o) outDir=$OPTARG ;;
+        s) shots=1 ;;
+        *) usage ;;
+    esac
+done
+[[ $seconds =~ ^[0-9]+$ && $seconds -ge 3 ]] || usage
+
+chess=$(find_program gnome-chess)
+xvfb=$(find_program Xvfb)
+xdotool=$(find_program xdotool)
+dbus=$(find_program dbus-run-session)
+for tool in chess xvfb xdotool dbus; do
+    [ -n "${!tool}" ] || { echo "gnome-chess-undo: $tool is not installed" >&2; exit 77; }
+done
+import=$(find_program import)
+[ $shots -eq 1 ] && [ -z "$import" ] && { echo "gnome-chess-undo: -s needs ImageMagick's import" >&2; exit 77; }
+
+kolva=$(find_kolva "$kolva" "$here")
+[ -n "$kolva" ] || { echo "gnome-chess-undo: no kolva program (use -k)" >&2; exit 2; }
+
+[ -n "$outDir" ] || outDir=$(mktemp -d /tmp/kolva-gnome-chess-XXXXXX)
+mkdir -p "$outDir/kolva" "$outDir/config/gnome-chess" "$outDir/config/glib-2.0/settings"
+outDir=$(cd "$outDir" && pwd)
+log=$outDir/kolva/kolva.log
+statusLog=$outDir/kolva-exit-status
+rm -f "$log" "$statusLog" "$outDir"/*.png
+echo "log 1" > "$outDir/kolva/kolva.ini"
+
+# GNOME Chess starts the engine in its own working directory: the wrapper moves to kolva's.
+wrapper=$outDir/kolva-wrapper
+write_status_wrapper "$wrapper.inner" "$kolva" "$statusLog"
+printf '#!/bin/bash\ncd "%s"\nexec "%s"\n' "$outDir/kolva" "$wrapper.inner" > "$wrapper"
+chmod +x "$wrapper"
+
+# GNOME Chess's engine list and settings, in a configuration directory of this run's own: kolva
+# the only engine and the opponent, the user White, the window at its default size (the board's
+# squares are clicked where that size puts them).
+cat > "$outDir/config/gnome-chess/engines.conf" <<EOF
+[Kolva]
+protocol=cecp
+binary=$wrapper
+option-easy-0=st $seconds
+option-normal-0=st $seconds
+option-hard-0=st $seconds
+EOF
+cat > "$outDir/config/glib-2.0/settings/keyfile" <<EOF
+[org/gnome/Chess]
+opponent='Kolva'
+play-as='white'
+difficulty='normal'
+show-move-hints=false
+width=700
+height=550
+maximized=false
+EOF
+
+xvfbPid=""
+chessPid=""
+trap '[ -n "$chessPid" ] && kill $chessPid 2>/dev/null; [ -n "$xvfbPid" ] && kill $xvfbPid 2>/dev/null' EXIT
+start_xvfb "$xvfb" "$outDir" || { echo "gnome-chess-undo: Xvfb did not start" >&2; exit 1; }
+# Its saved game too (it resumes an unfinished one) is kept in this run's own directory.
+mkdir -p "$outDir/data" "$outDir/cache"
+rm -rf "$outDir/data/gnome-chess"
+(cd "$outDir" && XDG_CONFIG_HOME=$outDir/config XDG_DATA_HOME=$outDir/data XDG_CACHE_HOME=$outDir/cache \
+    GSETTINGS_BACKEND=keyfile exec "$dbus" -- "$chess") \
+    >"$outDir/gnome-chess.out" 2>&1 &
+chessPid=$!
+
+# Waits up to `tenths` tenths of a second for the log to match the pattern after its first
+# `from` lines.
+wait_for_log() {
+    local pattern=$1 from=$2 tenths=$3
+    for _ in $(seq "$tenths"); do
+        tail -n +"$((from + 1))" "$log" 2>/dev/null | grep -qaE "$pattern" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+log_lines() { wc -l < "$log" 2>/dev/null || echo 0; }
+shoot() { [ $shots -eq 1 ] && "$import" -window root "$outDir/$1.png" 2>>"$outDir/import.log"; }
+fail() {
+    echo "gnome-chess-undo: $1" >&2
+    grep -aiE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out" | head -3 >&2
+    shoot failure
+    exit 1
+}
+
+window=""
+for _ in $(seq 300); do
+    window=$("$xdotool" search --name '^White to Move$' 2>/dev/null | head -1)
+    [ -n "$window" ] && wait_for_log '^\[input\]xboard$' 0 1 && break
+    window=""
+    sleep 0.1
+done
+[ -n "$window" ] || fail "GNOME Chess did not show the board with kolva as the opponent"
+read -r left top < <("$xdotool" getwindowgeometry "$window" | awk '/Position:/ { split($2, p, ","); print p[1], p[2] }')
+
+# The centre of a square (e.g. e2) of the board at the window's default size, White below.
+click_square() {
+    local file=$(( $(printf '%d' "'${1:0:1}") - 97 )) rank=${1:1:1}
+    "$xdotool" mousemove $((left + 182 + 48 * file)) $((top + 106 + 48 * (8 - rank))) click 1 2>>"$outDir/xdotool.log"
+    sleep 0.3
+}
+play() {
+    click_square "${1:0:2}"
+    click_square "${1:2:2}"
+}
+
+play e2e4
+wait_for_log '^\[input\]go$' 0 100 || fail "GNOME Chess did not send the move and go"
+undoFrom=$(log_lines)
+sleep 1.5
+shoot 1-thinking
+"$xdotool" mousemove $((left + 28)) $((top + 28)) click 1 2>>"$outDir/xdotool.log"
+wait_for_log '^\[input\]undo$' "$undoFrom" 100 || fail "GNOME Chess did not send undo"
+sleep 1
+shoot 2-after-undo
+afterUndo=$(log_lines)
+# No move for the position of the undone search, before or after the take-back.
+moveAfterUndo=$(tail -n +"$((undoFrom + 1))" "$log" | grep -c '^move ')
+
+play d2d4
+wait_for_log '^\[input\]d2d4$' "$afterUndo" 100 || fail "GNOME Chess did not send d2d4"
+wait_for_log '^move ' "$afterUndo" $((10 * seconds + 300)) || fail "kolva did not answer 1. d4"
+answer=$(tail -n +"$((afterUndo + 1))" "$log" | grep -m1 '^move ' | cut -d' ' -f2)
+# GNOME Chess shows the answer once it has checked it, and then it is White's turn again.
+accepted=no
+for _ in $(seq 100); do
+    "$xdotool" search --name '^White to Move$' >/dev/null 2>&1 && { accepted=yes; break; }
+    sleep 0.1
+done
+sleep 0.5
+shoot 3-answer
+complaints=$(grep -ciE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out")
+
+kill "$chessPid" 2>/dev/null
+wait "$chessPid" 2>/dev/null
+chessPid=""
+
+echo "undo during kolva's search: sent; moves from kolva after it for the undone position: $moveAfterUndo"
+echo "kolva's answer to 1. d4: ${answer:-none}; accepted by GNOME Chess: $accepted; complaints from GNOME Chess: $complaints"
+[ $shots -eq 1 ] && echo "screenshots: $outDir/1-thinking.png $outDir/2-after-undo.png $outDir/3-answer.png"
+[ "$moveAfterUndo" -eq 0 ] && [ -n "$answer" ] && [ "$accepted" = yes ] && [ "$complaints" -eq 0 ]
