@@ -605,6 +605,8 @@ void CommandLoop() {
     if (XboardMode) PostMode = PostOn;
     ForceMode = XboardMode;
     AnalyzeMode = 0;
+    ponderingOn = false;
+    expectedReply = 0;
     static char work[InputLineSize];
     Next next = Next::Full;
     while (next != Next::Leave) {
