@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <regex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,14 @@ std::string XboardFeaturesWithBook() {
     std::string features = XboardFeatures;
     const std::string off = "OwnBook -check 0";
     return features.replace(features.find(off), off.size(), "OwnBook -check 1");
+}
+
+std::vector<int> ThinkMilliseconds(const std::string& log) {
+    std::vector<int> times;
+    const std::regex pattern("\\[think\\] et=([0-9]+) ");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it)
+        times.push_back(10 * std::stoi((*it)[1]));
+    return times;
 }
 
 std::string Greeting(int hashMegabytes) { return GreetingWith(hashMegabytes, "\xf1"); }

@@ -75,6 +75,9 @@ std::string Utf8Greeting(int hashMegabytes = 16);
 // True when every line of `lines` occurs as a whole line of `out`, in this order (other lines may come between).
 ::testing::AssertionResult HasLinesInOrder(const std::string& out, const std::vector<std::string>& lines);
 
+// The times of the "[think]" lines of a log (the searches' lengths), in milliseconds, in order.
+std::vector<int> ThinkMilliseconds(const std::string& log);
+
 // The text with control and non-ASCII bytes written as \xNN, for failure messages.
 std::string Visible(const std::string& text);
 

@@ -80,15 +80,6 @@ std::string NextMove(Session& s, size_t& from, double seconds) {
     return s.Out().substr(at, end - 1 - at);
 }
 
-// The milliseconds of the [think] lines of the log, in order.
-std::vector<int> ThinkTimes(const std::string& log) {
-    std::vector<int> times;
-    const std::regex pattern("\\[think\\] et=([0-9]+) ");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it)
-        times.push_back(10 * std::stoi((*it)[1]));
-    return times;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The engine's own search
 
@@ -107,7 +98,7 @@ TEST(XboardGameSearch, QuestionMarkPlaysTheBestMoveAtOnce) {
     EXPECT_LT(latency, 10.0);   // the search alone would have run for 30 s
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
-    const std::vector<int> times = ThinkTimes(s.Log());
+    const std::vector<int> times = e2e::ThinkMilliseconds(s.Log());
     ASSERT_EQ(1u, times.size()) << s.Log();
     EXPECT_LT(times[0], 29000);
 }
@@ -289,7 +280,7 @@ TEST(XboardPondering, TheExpectedReplyContinuesThePonderSearchAsTheEnginesSearch
     EXPECT_TRUE(std::regex_search(log, std::regex("\\[ponder\\] " + expected + "\n[^]*\\[input\\]" + expected +
                                                   "\n\\[ponder\\] hit\n\\[clock\\] mv num=2 tm mode=3 remain=0 allow=800 abort=185\n")))
         << log;
-    const std::vector<int> times = ThinkTimes(log);
+    const std::vector<int> times = e2e::ThinkMilliseconds(log);
     ASSERT_GE(times.size(), 2u) << log;
     EXPECT_GE(times[1], 1800);    // from the reply, not from the start of the ponder search
     EXPECT_LT(times[1], 5000);    // and not much beyond the hard limit, however busy the machine

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -129,23 +130,28 @@ TEST(UciSearch, AnotherCommandEndsTheSearchAndIsCarriedOut) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
-TEST(UciSearch, InfiniteWaitsForStopWhenTheMateIsSeenThrough) {
-    Session s;
-    ASSERT_NO_FATAL_FAILURE(StartUci(s));
-    s.Send("position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
-    s.Send("go infinite");
-    const size_t mate = s.WaitFor(" score mate 2 ", 0, Generous);
-    ASSERT_NE(std::string::npos, mate) << After(s, 0);
-    s.Pause(1.0);
-    EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
-    s.Send("isready");
-    const size_t ready = s.WaitFor("\nreadyok\n", mate, Generous);
-    ASSERT_NE(std::string::npos, ready) << After(s, mate);
-    s.Send("stop");
-    const size_t best = s.WaitFor("\nbestmove a1a6", ready - 1, Generous);
-    EXPECT_NE(std::string::npos, best) << After(s, mate);
-    s.Send("quit");
-    EXPECT_EQ(0, s.WaitForExit(Generous));
+// A search without an end of its own that has nothing deeper to do waits, answering isready:
+// an infinite one for "stop", a ponder search for "ponderhit" (or "stop").
+TEST(UciSearch, InfiniteAndPonderWaitWhenTheMateIsSeenThrough) {
+    for (const auto& [go, end] : {std::pair{"go infinite", "stop"}, std::pair{"go ponder wtime 60000 btime 60000", "ponderhit"}}) {
+        SCOPED_TRACE(go);
+        Session s;
+        ASSERT_NO_FATAL_FAILURE(StartUci(s));
+        s.Send("position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
+        s.Send(go);
+        const size_t mate = s.WaitFor(" score mate 2 ", 0, Generous);
+        ASSERT_NE(std::string::npos, mate) << After(s, 0);
+        s.Pause(1.0);
+        EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
+        s.Send("isready");
+        const size_t ready = s.WaitFor("\nreadyok\n", mate, Generous);
+        ASSERT_NE(std::string::npos, ready) << After(s, mate);
+        s.Send(end);
+        const size_t best = s.WaitFor("\nbestmove a1a6", ready - 1, Generous);
+        EXPECT_NE(std::string::npos, best) << After(s, mate);
+        s.Send("quit");
+        EXPECT_EQ(0, s.WaitForExit(Generous));
+    }
 }
 
 // An engine pane shows the root move being searched once the search has run a second; before
@@ -181,15 +187,6 @@ TEST(UciSearch, TheRootMoveSearchedIsShownAfterASecond) {
 // Pondering: "go ponder" searches the position sent (the interface has played the move it
 // expects) without a time limit; "ponderhit" gives it the limits of its "go", counted from then;
 // "stop" ends it with a bestmove, which the interface discards.
-
-// The milliseconds of the [think] lines of the log, in order.
-std::vector<int> ThinkTimes(const std::string& log) {
-    std::vector<int> times;
-    const std::regex pattern("\\[think\\] et=([0-9]+) ");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), pattern); it != std::sregex_iterator(); ++it)
-        times.push_back(10 * std::stoi((*it)[1]));
-    return times;
-}
 
 // The deepest info line of the output between two places.
 int DeepestInfo(const Session& s, size_t from, size_t to) {
@@ -234,7 +231,7 @@ TEST(UciPondering, PonderhitTimesTheSearchFromThenAndItGoesOn) {
     const std::string log = s.Log();
     EXPECT_NE(std::string::npos, log.find("[input]ponderhit\n[clock] mv num=2 tm mode=4 remain=1000 allow=16 abort=49\n"))
         << log;
-    const std::vector<int> times = ThinkTimes(log);
+    const std::vector<int> times = e2e::ThinkMilliseconds(log);
     ASSERT_EQ(1u, times.size()) << log;
     EXPECT_LT(times[0], 3000);   // from the ponderhit: 1.5 s had gone by before it
     EXPECT_EQ(std::string::npos, s.Out().find("info string")) << After(s, 0);
@@ -265,23 +262,6 @@ TEST(UciPondering, StopEndsThePonderSearchWithABestMove) {
     const size_t next = s.WaitFor("\nbestmove ", end - 1, Generous);
     ASSERT_NE(std::string::npos, next) << After(s, end);
     EXPECT_TRUE(std::regex_match(s.Out().substr(next, 2), std::regex("[a-h][78]"))) << After(s, end);
-    s.Send("quit");
-    EXPECT_EQ(0, s.WaitForExit(Generous));
-}
-
-// A ponder search with nothing deeper to do waits for "ponderhit" (or "stop") before it answers.
-TEST(UciPondering, APonderSearchThatEndedByItselfWaitsForPonderhit) {
-    Session s;
-    ASSERT_NO_FATAL_FAILURE(StartUci(s));
-    s.Send("position fen kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
-    s.Send("go ponder wtime 60000 btime 60000");
-    const size_t mate = s.WaitFor(" score mate 2 ", 0, Generous);
-    ASSERT_NE(std::string::npos, mate) << After(s, 0);
-    s.Pause(1.0);
-    EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
-    s.Send("ponderhit");
-    const size_t best = s.WaitFor("\nbestmove a1a6", mate, Generous);
-    EXPECT_NE(std::string::npos, best) << After(s, mate);
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
