@@ -213,11 +213,12 @@ bool HearDuringGameSearch() {
 }
 
 // The watcher of a game search. The end of input is read after a search for a move, as any
-// line; a ponder search, which would never end, stops for it.
+// line; a ponder search, which would never end, stops for it. A search for a move whose room
+// for held lines is taken hears nothing more; a ponder search holds only the line that stops it.
 bool GameSearchHearsLine() {
     if (listening.stopped || listening.moveNow) return true;
-    if (listening.inputEnded || HoldingIsFull()) return false;
-    if (!ReadLineUnlessEnded()) {
+    if (listening.inputEnded || (!listening.pondering && HoldingIsFull())) return false;
+    if (!ReadLineForSearch()) {
         listening.inputEnded = true;
         return listening.pondering && Stop("stop");
     }

@@ -1,8 +1,9 @@
 // Whether input is waiting, the watcher that decides what it does to a running search, and the
 // lines a watcher keeps for later. Standard input is read unbuffered (see RunEngine), so every
 // byte not yet taken by ReadLine is still in the descriptor, where poll sees it: no line can hide
-// in a stdio buffer. A few held lines are enough: a watcher holds the lines it cannot carry out
-// during the search until one of them stops it, and reads no further once the room is taken.
+// in a stdio buffer; the lines held are waiting input too, for a search that has not heard them.
+// A few held lines are enough: a watcher holds the lines it cannot carry out during the search
+// until one of them stops it, and reads no further once the room is taken.
 #include "input.h"
 
 #include <poll.h>
@@ -23,17 +24,21 @@ struct HeldLine {
 };
 HeldLine held[HeldLineRoom];
 int firstHeld = 0, heldCount = 0;
+int unheard = 0;   // the held lines, from the oldest, that the running search has not heard
 
 }  // namespace
 
-void WatchInput(InputWatcher w) { watcher = w; }
+void WatchInput(InputWatcher w) {
+    watcher = w;
+    unheard = w ? heldCount : 0;
+}
 
 bool InputWaiting() {
     pollfd in = {0, POLLIN, 0};
     return poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-bool InputStopsSearch() { return watcher && InputWaiting() && watcher(); }
+bool InputStopsSearch() { return watcher && (unheard > 0 || InputWaiting()) && watcher(); }
 
 void HoldLine() {
     if (HoldingIsFull()) return;
@@ -43,6 +48,12 @@ void HoldLine() {
 }
 
 bool HoldingIsFull() { return heldCount == HeldLineRoom; }
+
+bool ReadLineForSearch() {
+    if (unheard == 0) return ReadStandardInputLine();
+    --unheard;
+    return TakeHeldLine();
+}
 
 bool TakeHeldLine() {
     if (heldCount == 0) return false;

@@ -22,3 +22,9 @@ void HoldLine();
 bool HoldingIsFull();
 // For the line reader: the oldest held line back into InputLine; false when none is held.
 bool TakeHeldLine();
+
+// For a watcher that holds lines and goes on searching: the next line the running search has not
+// heard, into InputLine. Lines held before the search began come first (a search can start while
+// lines wait: one of them started it, or the last search's move did), then standard input, past
+// the lines this search held. False at the end of input.
+bool ReadLineForSearch();

@@ -131,8 +131,9 @@ const char* ReadLine() {
     return InputLine;
 }
 
-bool ReadLineUnlessEnded() {
-    if (TakeHeldLine()) return true;   // read and logged before
+bool ReadLineUnlessEnded() { return TakeHeldLine() || ReadStandardInputLine(); }
+
+bool ReadStandardInputLine() {
     // Direct writes are not flushed by themselves; make sure a prompt is out before waiting. Held
     // output stays held while the line is already there to be read.
     if (OutputHeld() && !InputWaiting()) HoldOutput(false);

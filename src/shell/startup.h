@@ -16,6 +16,8 @@ const char* ReadLine();
 // The same, but at the end of input false instead of the end of the process (the next ReadLine
 // then ends it): for a line read during a search that must still be answered.
 bool ReadLineUnlessEnded();
+// The same from standard input alone, past the lines held (shell/input.h reads through it).
+bool ReadStandardInputLine();
 // 1 when the last line read filled InputLine before its newline: the rest follows as the next line.
 extern int InputLineCut;
 

@@ -220,8 +220,44 @@ TEST(XboardGameSearch, PingWaitsForTheMove) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// A line held for after the move does not keep the search from hearing the next one: "force"
+// after a ping still stops it, and the pong comes first.
+TEST(XboardGameSearch, AHeldLineDoesNotDeafenTheSearch) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "st 30", "post", "go"}));
+    size_t from = 0;
+    Thinking line;
+    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    s.Send("ping 1");
+    s.Pause(0.3);
+    s.Send("force");
+    s.Send("ping 2");
+    ASSERT_NE(std::string::npos, s.WaitFor("pong 2\n", from, Generous)) << After(s, from);
+    EXPECT_TRUE(std::regex_search(s.Out().substr(from), std::regex("\npong 1\npong 2\n$"))) << After(s, from);
+    EXPECT_EQ(std::string::npos, s.Out().find("move ")) << After(s, 0);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pondering
+
+// A ping held during the search for a move is answered after the move, although the engine then
+// ponders: the ponder search hears the lines held before it began.
+TEST(XboardPondering, APingHeldDuringTheSearchIsAnsweredWhileItPonders) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "hard", "st 2", "post", "e2e4"}));
+    size_t from = 0;
+    Thinking line;
+    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    s.Send("ping 1");
+    const size_t pong = s.WaitFor("pong 1\n", from, Generous);
+    ASSERT_NE(std::string::npos, pong) << After(s, from);
+    EXPECT_TRUE(std::regex_search(s.Out().substr(from), std::regex("\nmove [a-h][1-8][a-h][1-8]\n([^\n]*\n)*pong 1\n")))
+        << After(s, from);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
 
 // The reply the engine ponders on, as "hint" names it during the ponder search.
 std::string HintDuringPonder(Session& s, size_t& from) {
