@@ -350,8 +350,9 @@ bool LineStopsSearch() {
     switch (command) {
     case CmdIsReady: PrintMessage("readyok"); return false;
     case CmdPonderHit:
-        if (pondering) TakePonderHit();
-        return false;
+        if (!pondering) return false;
+        TakePonderHit();
+        return rootMoveCount == 1 && !goInfinite;   // a single legal move needs no more thought
     case CmdStop: return true;
     case CmdQuit: quitRequested = 1; return true;
     default:
