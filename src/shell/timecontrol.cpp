@@ -298,6 +298,9 @@ void PonderHit(TimeControlRecord& tc) {
     const int32_t now = NowMs();
     tc.infinite = 0;
     tc.searchStart = now;
-    if (tc.runningClock == EngineClockRunning) tc.engineStamp = now;   // nothing of the time pondered is charged
+    if (tc.mode == IncrementMode || tc.mode == PeriodMode) {
+        tc.runningClock = EngineClockRunning;
+        tc.engineStamp = now;
+    }
     SetLimits(tc);
 }

@@ -70,8 +70,8 @@ void EngineTurnBegins(TimeControlRecord& tc);
 void EngineTurnEnds(TimeControlRecord& tc);
 void AllotTime(TimeControlRecord& tc);
 // The move a search pondered has come: the search, which had no time limit (infinite), gets the
-// limits AllotTime gives for this move, counted from now; the time it spent pondering is not
-// charged to the engine's clock.
+// limits AllotTime gives for this move, counted from now. On a clock the engine's clock starts
+// now: the time spent pondering was the opponent's.
 void PonderHit(TimeControlRecord& tc);
 
 // Asked at every clock test: true when input that arrived during the search must stop it. Looks

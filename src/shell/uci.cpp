@@ -312,7 +312,7 @@ void ApplyGo(const GoRequest& go) {
     } else {
         SetSecondsPerMove(tc, DefaultSecondsPerMove);
     }
-    if (!clocked) tc.runningClock = NoClockRunning;
+    if (!clocked || go.ponder) tc.runningClock = NoClockRunning;   // a ponder search runs on the opponent's time
     tc.depthLimit = depthLimit;
     tc.nodeLimit = go.nodes > 0 ? go.nodes : 0;
     tc.infinite = go.infinite || go.ponder;
