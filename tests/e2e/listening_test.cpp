@@ -137,6 +137,34 @@ TEST(XboardGameSearch, ForceAndUndoStopItWithoutAMove) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// Every command that stops a search stops it without a move and is then carried out, ChessX's
+// "setboard" of the position stepped back to among them. Sent with the rest of the input, each
+// is heard at the search's first clock test.
+TEST(XboardGameSearch, EachStoppingCommandLeavesNoMove) {
+    const struct {
+        const char* line;
+        const char* probe;     // a move then, legal only where the command left the game
+        const char* answers;
+    } cases[] = {
+        {"force", "g1f3", ""},
+        {"new", "d2d4", ""},
+        {"setboard rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1", "d7d5", ""},
+        {"undo", "e7e6", ""},      // Black to move again
+        {"remove", "d2d4", ""},    // the initial position
+        {"result 1-0 {White mates}", "e2e4", ""},
+        {"quit", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string input = std::string("xboard\nprotover 2\nforce\ne2e4\ne7e5\nnopost\nst 30\ngo\n") + c.line +
+                                  "\nforce\n" + c.probe + "\nping 1\nquit\n";
+        const e2e::Result r = e2e::Run(input);
+        EXPECT_EQ(0, r.status);
+        const std::string answers = r.out.substr(r.out.find("feature done=1\n") + 15);
+        EXPECT_EQ(std::string(c.answers) + (std::string(c.line) == "quit" ? "" : "pong 1\n"), answers) << e2e::Visible(r.out);
+    }
+}
+
 // The position after the take-back is the one reached directly. A search stopped by a line that
 // is already waiting when it starts stops at its first clock test, after the same nodes in
 // every program; so two programs that both run that search, one taking its last move back and
