@@ -142,6 +142,7 @@ EOF
 }
 
 if [ $reportOnly -eq 1 ]; then
+    [ $easyTwin -eq 1 ] && opponent=kolva-easy
     [ -n "$outDir" ] && [ -f "$outDir/games.pgn" ] || { echo "match: no games in ${outDir:-?}" >&2; exit 2; }
     set_paths
     games=$(grep -c '^\[Result ' "$pgn")
@@ -283,6 +284,19 @@ fi
 echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - $opponent" \
      "$(( (2 * played - kolvaScore) / 2 ))$([ $(((2 * played - kolvaScore) % 2)) -eq 1 ] && echo .5)" \
      "(+$wins =$draws -$losses of $played games)"
+# The Elo difference the score gives, with the 95% interval of the score's standard error over
+# the games (win 1, draw 1/2, loss 0); none while the score is all or nothing.
+awk -v w="$wins" -v d="$draws" -v l="$losses" 'BEGIN {
+    n = w + d + l; if (n == 0) exit
+    p = (w + d / 2) / n
+    se = sqrt((w * (1 - p) ^ 2 + d * (0.5 - p) ^ 2 + l * p ^ 2) / n / n)
+    if (p <= 0 || p >= 1) { printf "elo: none (score %.3f)\n", p; exit }
+    elo = -400 * log(1 / p - 1) / log(10)
+    low = p - 1.96 * se; high = p + 1.96 * se
+    lowText = (low > 0) ? sprintf("%+.0f", -400 * log(1 / low - 1) / log(10)) : "-inf"
+    highText = (high < 1) ? sprintf("%+.0f", -400 * log(1 / high - 1) / log(10)) : "+inf"
+    printf "elo: %+.0f, 95%% interval %s .. %s (score %.3f, standard error %.3f)\n", elo, lowText, highText, p, se
+}'
 echo "pgn: $pgn"
 
 if [ "$played" -lt "$games" ]; then
