@@ -136,6 +136,7 @@ struct Listening {
     bool moveNow = false;     // "?": the best move so far
     bool hit = false;         // the expected reply came
     bool inputEnded = false;
+    bool searchEnded = false;   // the ponder search ended by itself: lines are read as they come
 };
 Listening listening;
 
@@ -167,13 +168,13 @@ bool IsExpectedMove(const char* text) {
 }
 
 // The expected reply came: the ponder search goes on as the search for the engine's move, timed
-// from now, when the engine's turn begins.
+// from the reply's arrival, when the engine's turn begins.
 void TakePonderHit() {
     listening.pondering = false;
     listening.hit = true;
     if (LogFile) LogLine(LogFile, "[ponder] hit");
     if (ClockedMode()) EngineTurnBegins(TimeControl);
-    PonderHit(TimeControl);
+    PonderHit(TimeControl, listening.searchEnded ? NowMs() : QuietSince());
 }
 
 // A line heard during a game search or a ponder search, in InputLine; true stops the search.
@@ -212,17 +213,22 @@ bool HearDuringGameSearch() {
     }
 }
 
-// The watcher of a game search. The end of input is read after a search for a move, as any
-// line; a ponder search, which would never end, stops for it. A search for a move whose room
-// for held lines is taken hears nothing more; a ponder search holds only the line that stops it.
+// The watcher of a game search: every line waiting is heard at once, since the interface sends
+// its clocks before the move they go with and the move's time runs from its arrival. The end of
+// input is read after a search for a move, as any line; a ponder search, which would never end,
+// stops for it. A search for a move whose room for held lines is taken hears nothing more; a
+// ponder search holds only the line that stops it.
 bool GameSearchHearsLine() {
-    if (listening.stopped || listening.moveNow) return true;
-    if (listening.inputEnded || (!listening.pondering && HoldingIsFull())) return false;
-    if (!ReadLineForSearch()) {
-        listening.inputEnded = true;
-        return listening.pondering && Stop("stop");
-    }
-    return HearDuringGameSearch();
+    do {
+        if (listening.stopped || listening.moveNow) return true;
+        if (listening.inputEnded || (!listening.pondering && HoldingIsFull())) return false;
+        if (!ReadLineForSearch()) {
+            listening.inputEnded = true;
+            return listening.pondering && Stop("stop");
+        }
+        if (HearDuringGameSearch()) return true;
+    } while (UnheardInputWaiting());
+    return false;
 }
 
 // The search for a move, or a ponder search, hearing the interface; 0 when a line stopped it.
@@ -236,6 +242,7 @@ Move SearchHearing() {
 // A ponder search that ended by itself (a mate seen through, the ply limit) waits for the line
 // that decides: the expected reply, or one that stops it.
 void AwaitPonderDecision() {
+    listening.searchEnded = true;
     while (listening.pondering && !listening.stopped) {
         if (!ReadLineUnlessEnded()) {
             Stop("stop");

@@ -25,12 +25,14 @@ struct HeldLine {
 HeldLine held[HeldLineRoom];
 int firstHeld = 0, heldCount = 0;
 int unheard = 0;   // the held lines, from the oldest, that the running search has not heard
+int32_t quietSince = 0;
 
 }  // namespace
 
 void WatchInput(InputWatcher w) {
     watcher = w;
     unheard = w ? heldCount : 0;
+    if (w) quietSince = NowMs();
 }
 
 bool InputWaiting() {
@@ -38,7 +40,16 @@ bool InputWaiting() {
     return poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-bool InputStopsSearch() { return watcher && (unheard > 0 || InputWaiting()) && watcher(); }
+bool UnheardInputWaiting() { return unheard > 0 || InputWaiting(); }
+
+bool InputStopsSearch() {
+    if (!watcher) return false;
+    if (UnheardInputWaiting()) return watcher();
+    quietSince = NowMs();
+    return false;
+}
+
+int32_t QuietSince() { return quietSince; }
 
 void HoldLine() {
     if (HoldingIsFull()) return;

@@ -3,6 +3,7 @@
 // blocking, whether input is waiting, and the watcher decides what the waiting line does. Lines
 // a watcher reads but leaves for the command loop are held here, in the order they came.
 #pragma once
+#include <cstdint>
 
 // Called when input is waiting during a search; true stops the search. A watcher may read the
 // line with ReadLineUnlessEnded and answer it on the spot (then false: the search goes on), or
@@ -15,6 +16,13 @@ void WatchInput(InputWatcher watcher);
 
 // True when reading standard input would not block: a line or part of one, or its end, is there.
 bool InputWaiting();
+// True when the running search has input it has not heard: a line held before it began, or input
+// waiting on standard input.
+bool UnheardInputWaiting();
+// The stamp (NowMs) at which the running search last found no input waiting, or at which it
+// began: a line it hears arrived after it. A slow build reads input late by a clock test's
+// nodes; timing from here charges that delay to the search.
+int32_t QuietSince();
 
 // Keeps the line just read (InputLine, and whether it was cut) for the line reader to give again
 // after the lines held before it. A watcher must not read another line while HoldingIsFull.

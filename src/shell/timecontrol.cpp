@@ -294,13 +294,12 @@ void AllotTime(TimeControlRecord& tc) {
     if (!tc.infinite) SetLimits(tc);   // else the limits are not read
 }
 
-void PonderHit(TimeControlRecord& tc) {
-    const int32_t now = NowMs();
+void PonderHit(TimeControlRecord& tc, int32_t arrival) {
     tc.infinite = 0;
-    tc.searchStart = now;
+    tc.searchStart = arrival;
     if (tc.mode == IncrementMode || tc.mode == PeriodMode) {
         tc.runningClock = EngineClockRunning;
-        tc.engineStamp = now;
+        tc.engineStamp = arrival;
     }
     SetLimits(tc);
 }

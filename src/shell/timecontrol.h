@@ -70,9 +70,10 @@ void EngineTurnBegins(TimeControlRecord& tc);
 void EngineTurnEnds(TimeControlRecord& tc);
 void AllotTime(TimeControlRecord& tc);
 // The move a search pondered has come: the search, which had no time limit (infinite), gets the
-// limits AllotTime gives for this move, counted from now. On a clock the engine's clock starts
-// now: the time spent pondering was the opponent's.
-void PonderHit(TimeControlRecord& tc);
+// limits AllotTime gives for this move, counted from the move's arrival (a stamp: when the search
+// last found no input waiting, which is no later). On a clock the engine's clock starts then: the
+// time spent pondering was the opponent's.
+void PonderHit(TimeControlRecord& tc, int32_t arrival);
 
 // Asked at every clock test: true when input that arrived during the search must stop it. Looks
 // at no input at all unless the shell watches it for the running search (see shell/input.h).
