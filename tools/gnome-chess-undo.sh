@@ -8,8 +8,7 @@
 #   tools/gnome-chess-undo.sh [-t seconds] [-k kolva] [-o dir] [-s]
 #
 # -t is kolva's time per move (GNOME Chess's engine option "st"), -s keeps screenshots in the
-# output directory (needs ImageMagick's import): before the Undo, after it, and after kolva's
-# answer. Exit status: 0 when the Undo stopped the search without a move and kolva's next move
+# output directory (needs xwd and convert): before the Undo, after it, and after kolva's answer. Exit status: 0 when the Undo stopped the search without a move and kolva's next move
 # was accepted, 1 when not, 2 for a usage error, 77 when GNOME Chess, Xvfb, xdotool or
 # dbus-run-session is not installed.
 set -u
@@ -37,15 +36,12 @@ while getopts "t:k:o:sh" option; do
 done
 [[ $seconds =~ ^[0-9]+$ && $seconds -ge 3 ]] || usage
 
+require_programs gnome-chess-undo Xvfb xdotool
+[ $shots -eq 1 ] && require_programs gnome-chess-undo xwd convert
 chess=$(find_program gnome-chess)
-xvfb=$(find_program Xvfb)
-xdotool=$(find_program xdotool)
 dbus=$(find_program dbus-run-session)
-for tool in chess xvfb xdotool dbus; do
-    [ -n "${!tool}" ] || { echo "gnome-chess-undo: $tool is not installed" >&2; exit 77; }
-done
-import=$(find_program import)
-[ $shots -eq 1 ] && [ -z "$import" ] && { echo "gnome-chess-undo: -s needs ImageMagick's import" >&2; exit 77; }
+[ -n "$chess" ] || { echo "gnome-chess-undo: gnome-chess is not installed" >&2; exit 77; }
+[ -n "$dbus" ] || { echo "gnome-chess-undo: dbus-run-session is not installed" >&2; exit 77; }
 
 kolva=$(find_kolva "$kolva" "$here")
 [ -n "$kolva" ] || { echo "gnome-chess-undo: no kolva program (use -k)" >&2; exit 2; }
@@ -109,7 +105,7 @@ wait_for_log() {
     return 1
 }
 log_lines() { wc -l < "$log" 2>/dev/null || echo 0; }
-shoot() { [ $shots -eq 1 ] && "$import" -window root "$outDir/$1.png" 2>>"$outDir/import.log"; }
+shoot() { [ $shots -eq 1 ] && save_screen "$outDir/$1.png" 2>>"$outDir/screenshot.log"; }
 fail() {
     echo "gnome-chess-undo: $1" >&2
     grep -aiE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out" | head -3 >&2
@@ -137,22 +133,37 @@ play() {
     click_square "${1:0:2}"
     click_square "${1:2:2}"
 }
+# A window just shown may not take clicks yet on a busy machine: the move is clicked again until
+# GNOME Chess sends it (the wait covers what it needs after the move, here the engine's start).
+play_until_sent() {
+    local move=$1 from=$2
+    for _ in $(seq 5); do
+        play "$move"
+        wait_for_log "^\[input\]$move\$" "$from" 30 && return 0
+    done
+    return 1
+}
 
-play e2e4
-wait_for_log '^\[input\]go$' 0 100 || fail "GNOME Chess did not send the move and go"
+sleep 1
+play_until_sent e2e4 0 || fail "GNOME Chess did not send 1. e4"
+wait_for_log '^\[input\]go$' 0 100 || fail "GNOME Chess did not send go"
 undoFrom=$(log_lines)
 sleep 1.5
 shoot 1-thinking
-"$xdotool" mousemove $((left + 28)) $((top + 28)) click 1 2>>"$outDir/xdotool.log"
-wait_for_log '^\[input\]undo$' "$undoFrom" 100 || fail "GNOME Chess did not send undo"
+# Undo, clicked again should the click be lost (at the start of the game the button does nothing).
+undone=no
+for _ in $(seq 3); do
+    "$xdotool" mousemove $((left + 28)) $((top + 28)) click 1 2>>"$outDir/xdotool.log"
+    wait_for_log '^\[input\]undo$' "$undoFrom" 30 && { undone=yes; break; }
+done
+[ $undone = yes ] || fail "GNOME Chess did not send undo"
 sleep 1
 shoot 2-after-undo
 afterUndo=$(log_lines)
 # No move for the position of the undone search, before or after the take-back.
 moveAfterUndo=$(tail -n +"$((undoFrom + 1))" "$log" | grep -c '^move ')
 
-play d2d4
-wait_for_log '^\[input\]d2d4$' "$afterUndo" 100 || fail "GNOME Chess did not send d2d4"
+play_until_sent d2d4 "$afterUndo" || fail "GNOME Chess did not send 1. d4"
 wait_for_log '^move ' "$afterUndo" $((10 * seconds + 300)) || fail "kolva did not answer 1. d4"
 answer=$(tail -n +"$((afterUndo + 1))" "$log" | grep -m1 '^move ' | cut -d' ' -f2)
 # GNOME Chess shows the answer once it has checked it, and then it is White's turn again.
