@@ -319,9 +319,14 @@ TEST(XboardLines, MultiPVInAnAnalysisShowsTheLinesOfEachDepthTheBestLast) {
 
 // With one line again, the thinking lines and the move are those of a search that never had more.
 TEST(XboardLines, OneLineIsTheOrdinarySearchByteForByte) {
-    const std::string search = "sd 7\nst 1000\npost\nforce\ne2e4\ne7e5\ngo\nquit\n";
-    const e2e::Result plain = e2e::Run("xboard\nprotover 2\n" + search);
-    const e2e::Result one = e2e::Run("xboard\nprotover 2\noption MultiPV=4\noption MultiPV=1\n" + search);
+    // "quit" waits for the move: sent during the search it would stop it.
+    const std::vector<std::string> search = {"sd 7", "st 1000", "post", "force", "e2e4", "e7e5", "go", "quit"};
+    std::vector<std::string> plainLines = {"xboard", "protover 2"}, oneLines = {"xboard", "protover 2", "option MultiPV=4",
+                                                                                "option MultiPV=1"};
+    plainLines.insert(plainLines.end(), search.begin(), search.end());
+    oneLines.insert(oneLines.end(), search.begin(), search.end());
+    const e2e::Result plain = e2e::RunMoveByMove(plainLines);
+    const e2e::Result one = e2e::RunMoveByMove(oneLines);
     // The centiseconds are the machine's; everything else must agree.
     const std::regex centiseconds("(^|\n)(\\d+ -?\\d+) \\d+ ");
     const std::string a = std::regex_replace(plain.out, centiseconds, "$1$2 _ ");
@@ -332,8 +337,8 @@ TEST(XboardLines, OneLineIsTheOrdinarySearchByteForByte) {
 
 // The engine's own move in a game is chosen from every legal move; a bad move is refused.
 TEST(XboardLines, AGameMoveIgnoresExclusionsAndABadMoveIsRefused) {
-    const e2e::Result r = e2e::Run("xboard\nprotover 2\nnopost\nsetboard " + std::string(FreeQueen) +
-                                   "\nexclude d1d5\nexclude z9\nexclude\ninclude Rd9\nsd 4\ngo\nquit\n");
+    const e2e::Result r = e2e::RunMoveByMove({"xboard", "protover 2", "nopost", "setboard " + std::string(FreeQueen), "exclude d1d5",
+                                              "exclude z9", "exclude", "include Rd9", "sd 4", "go", "quit"});
     EXPECT_EQ(0, r.status);
     const size_t done = r.out.find("feature done=1\n");
     ASSERT_NE(std::string::npos, done);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "session.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ std::vector<std::string> Then(std::vector<std::string> first, const std::vector<
     return first;
 }
 
+// An xboard session whose lines after each "go" wait for its move: a line sent during the search
+// would be heard by it, and "quit" or "force" would stop it.
+e2e::Result XboardMoveByMove(const std::vector<std::string>& lines, const std::string& ini = "") {
+    return e2e::RunMoveByMove(Then({"xboard", "protover 2"}, lines), ini);
+}
+
 TEST(XboardOptions, FeaturesOfferTheValuesInForce) {
     const e2e::Result r = e2e::Run(Xboard({"quit"}), "book 1\nqcd 3\nnad 4\n");
     std::string features = e2e::XboardFeaturesWithBook();
@@ -58,13 +65,13 @@ TEST(XboardOptions, FeaturesOfferTheValuesInForce) {
 }
 
 TEST(XboardOptions, SetWhatTheSettingsFileAndTheStyleCommandSet) {
-    const e2e::Result options = e2e::Run(Xboard(Then({"option QuiescenceChecks=2", "option NullMoveDepth = 3 ",
+    const e2e::Result options = XboardMoveByMove(Then({"option QuiescenceChecks=2", "option NullMoveDepth = 3 ",
                                                        "option Style=Aggressive"},
-                                                      Then(SearchAfterOpening, {"quit"}))),
-                                         "log 1\n");
+                                                      Then(SearchAfterOpening, {"quit"})),
+                                                 "log 1\n");
     const e2e::Result settings =
-        e2e::Run(Xboard(Then({"style aggressive"}, Then(SearchAfterOpening, {"quit"}))), "qcd 2\nnad 3\nlog 1\n");
-    const e2e::Result plain = e2e::Run(Xboard(Then(SearchAfterOpening, {"quit"})), "log 1\n");
+        XboardMoveByMove(Then({"style aggressive"}, Then(SearchAfterOpening, {"quit"})), "qcd 2\nnad 3\nlog 1\n");
+    const e2e::Result plain = XboardMoveByMove(Then(SearchAfterOpening, {"quit"}), "log 1\n");
     ASSERT_EQ(1u, Searches(options.log).size()) << options.log;
     EXPECT_EQ(Searches(settings.log), Searches(options.log));
     EXPECT_NE(Searches(plain.log), Searches(options.log));
@@ -75,10 +82,10 @@ TEST(XboardOptions, SetWhatTheSettingsFileAndTheStyleCommandSet) {
 }
 
 TEST(XboardOptions, OwnBookTurnsTheBookOnAndOff) {
-    const e2e::Result on = e2e::Run(Xboard({"nopost", "option OwnBook=1", "new", "go", "quit"}));
+    const e2e::Result on = XboardMoveByMove({"nopost", "option OwnBook=1", "new", "go", "quit"});
     EXPECT_TRUE(std::regex_match(Answers(on), std::regex("0 0 0 0 \\(Book\\)\nmove [a-h][1-8][a-h][1-8]\n")))
         << Answers(on);
-    const e2e::Result off = e2e::Run(Xboard({"nopost", "option OwnBook=0", "sd 2", "new", "go", "quit"}), "book 1\n");
+    const e2e::Result off = XboardMoveByMove({"nopost", "option OwnBook=0", "sd 2", "new", "go", "quit"}, "book 1\n");
     const std::string features = e2e::XboardFeaturesWithBook();
     EXPECT_TRUE(std::regex_match(Answers(off, features), std::regex("move [a-h][1-8][a-h][1-8]\n"))) << Answers(off, features);
 }
@@ -86,8 +93,8 @@ TEST(XboardOptions, OwnBookTurnsTheBookOnAndOff) {
 // The second search of a position learns from the first; after Clear Hash it is the first again.
 TEST(XboardOptions, ClearHashForgetsWhatTheSearchLearned) {
     const std::vector<std::string> again = {"force", "undo", "go"};
-    const e2e::Result r = e2e::Run(
-        Xboard(Then({"nopost", "sd 6", "st 1000", "new", "go"}, Then(again, Then({"option Clear Hash"}, Then(again, {"quit"}))))),
+    const e2e::Result r = XboardMoveByMove(
+        Then({"nopost", "sd 6", "st 1000", "new", "go"}, Then(again, Then({"option Clear Hash"}, Then(again, {"quit"})))),
         "log 1\n");
     const std::vector<std::string> searches = Searches(r.log);
     ASSERT_EQ(3u, searches.size()) << r.log;
@@ -101,9 +108,9 @@ TEST(XboardOptions, MemorySetsTheTableByTheRuleOfTheHashKey) {
     // from the one with the default 16 MB.
     const std::vector<std::string> search = {"nopost", "sd 9", "st 1000", "setboard 4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - -",
                                              "go", "quit"};
-    const e2e::Result memory = e2e::Run(Xboard(Then({"memory 2"}, search)), "log 1\n");
-    const e2e::Result setting = e2e::Run(Xboard(search), "hash 2\nlog 1\n");
-    const e2e::Result plain = e2e::Run(Xboard(search), "log 1\n");
+    const e2e::Result memory = XboardMoveByMove(Then({"memory 2"}, search), "log 1\n");
+    const e2e::Result setting = XboardMoveByMove(search, "hash 2\nlog 1\n");
+    const e2e::Result plain = XboardMoveByMove(search, "log 1\n");
     ASSERT_EQ(1u, Searches(memory.log).size()) << memory.log;
     EXPECT_EQ(Searches(setting.log), Searches(memory.log));
     EXPECT_NE(Searches(plain.log), Searches(memory.log));

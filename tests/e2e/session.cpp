@@ -184,4 +184,13 @@ Result RunInTurns(const std::vector<Turn>& turns, const std::string& ini, double
     return result;
 }
 
+Result RunMoveByMove(const std::vector<std::string>& lines, const std::string& ini, double seconds) {
+    std::vector<Turn> turns(1);
+    for (const std::string& line : lines) {
+        turns.back().lines.push_back(line);
+        if (line == "go") turns.push_back({"\nmove ", {}});
+    }
+    return RunInTurns(turns, ini, seconds);
+}
+
 }  // namespace e2e

@@ -61,5 +61,7 @@ struct Turn {
     std::vector<std::string> lines;
 };
 Result RunInTurns(const std::vector<Turn>& turns, const std::string& ini = "", double seconds = 60);
+// The lines in turns that end at each "go": the lines after one go out once its move has come.
+Result RunMoveByMove(const std::vector<std::string>& lines, const std::string& ini = "", double seconds = 60);
 
 }  // namespace e2e

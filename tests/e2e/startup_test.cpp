@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -515,12 +516,17 @@ TEST(Settings, NoMemoryForTheWorkingTables) {
     for (long kilobytes = limit - 32; kilobytes > limit - 4096 && kilobytes > 0; kilobytes -= 32) {
         e2e::Result r = startWithin(kilobytes);
         EXPECT_FALSE(r.timedOut) << kilobytes;
-        EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 127) << "status " << r.status << " at " << kilobytes;
+        // Where the program no longer loads, the dynamic loader says so (127), or at some limits
+        // of a few kilobytes crashes itself, before the program's first instruction and so before
+        // any output (Debian 12's loader, setting up thread-local storage it could not allocate;
+        // which limits, depends on the program's size).
+        const bool notLoaded = r.status == 127 || (r.status == 128 + SIGSEGV && r.out.empty());
+        EXPECT_TRUE(r.status == 0 || r.status == 1 || notLoaded) << "status " << r.status << " at " << kilobytes;
         if (r.status == 1) {
             EXPECT_EQ(e2e::Visible(failure), e2e::Visible(r.out)) << kilobytes;
             sawMemoryFailure = true;
         }
-        if (r.status == 127) break;   // the program itself no longer loads
+        if (notLoaded) break;
     }
     EXPECT_TRUE(sawMemoryFailure) << "no limit below " << limit << " KB gave the memory failure";
 }
