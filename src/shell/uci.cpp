@@ -330,14 +330,14 @@ bool pondering = false;       // a ponder search waiting for "ponderhit"
 bool inputDeferred = false;   // a line or the end of input waits for the end of the search
 bool stopped = false;         // a line ended the running search
 
-// Timed from the ponderhit's arrival while the search runs, from now once it has ended.
-void TakePonderHit(bool searching) {
+// Timed from the moment it is read: a ponderhit comes alone, and is read at the next clock test.
+void TakePonderHit() {
     pondering = false;
     searchInfinite = goInfinite;
-    if (!goInfinite) PonderHit(TimeControl, searching ? QuietSince() : NowMs());
+    if (!goInfinite) PonderHit(TimeControl, NowMs());
 }
 
-bool LineStopsSearch(bool searching) {
+bool LineStopsSearch() {
     if (inputDeferred) return false;
     static char work[InputLineSize];
     if (!ReadLineUnlessEnded()) {
@@ -352,7 +352,7 @@ bool LineStopsSearch(bool searching) {
     case CmdIsReady: PrintMessage("readyok"); return false;
     case CmdPonderHit:
         if (!pondering) return false;
-        TakePonderHit(searching);
+        TakePonderHit();
         return rootMoveCount == 1 && !goInfinite;   // a single legal move needs no more thought
     case CmdStop: return true;
     case CmdQuit: quitRequested = 1; return true;
@@ -364,13 +364,13 @@ bool LineStopsSearch(bool searching) {
     }
 }
 
-bool HearLineDuringSearch() { return stopped = LineStopsSearch(true); }
+bool HearLineDuringSearch() { return stopped = LineStopsSearch(); }
 
 // After an infinite or ponder search that ended by itself (the ply limit, a mate seen through),
 // or a book move found while pondering: the answer waits for "stop", for "ponderhit" after a
 // ponder search, or for what else ends an infinite search.
 void AwaitStop() {
-    while (searchInfinite && !inputDeferred && !LineStopsSearch(false)) {
+    while (searchInfinite && !inputDeferred && !LineStopsSearch()) {
     }
 }
 

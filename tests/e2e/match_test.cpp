@@ -56,11 +56,13 @@ int Figure(const std::string& report, const std::string& label) {
     return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
 }
 
-// A game of 20 s and 0.2 s a move: long enough for dozens of ponder searches, short enough for
-// every build. The long games at a minute and a second are a benchmark (see the README).
+// A game of 10 s and 0.5 s a move: long enough for dozens of ponder searches, short enough for
+// every build, and with an increment that keeps the clock of the slowest build (the sanitizer
+// one) clear of the last tenths of a second, where its delays decide. The long games at a minute
+// and a second are a benchmark (see the README).
 std::string PonderingGame(const std::string& options) {
     int status = -1;
-    const std::string report = RunTool("match.sh", options + " -p -P -n 1 -t 0:20 -i 0.2", status);
+    const std::string report = RunTool("match.sh", options + " -p -P -n 1 -t 0:10 -i 0.5", status);
     if (status == MatchSkipped) return "skipped: " + report;
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos, report.find("game 1: kolva white")) << report;
