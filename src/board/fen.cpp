@@ -183,10 +183,10 @@ int Setup(const char* text) {
     return rootMoveCount == 0 ? GameOverMsg : NoError;
 }
 
-}  // namespace
-
-int SetupFromFEN(const char* text) {
-    const int error = Setup(text ? text : "");
+// The set-up with its refusals; a finished game is one of them unless it is to be kept.
+int SetupChecked(const char* text, bool keepFinished) {
+    int error = Setup(text ? text : "");
+    if (error == GameOverMsg && keepFinished) error = NoError;
     if (error == NoError) {
         ClearLearnedState();
         return 1;
@@ -196,3 +196,9 @@ int SetupFromFEN(const char* text) {
     SetupFromFEN(InitialFen);
     return 0;
 }
+
+}  // namespace
+
+int SetupFromFEN(const char* text) { return SetupChecked(text, false); }
+
+int SetupFromFENAsGiven(const char* text) { return SetupChecked(text, true); }

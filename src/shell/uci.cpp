@@ -24,7 +24,6 @@
 #include "search/tt.h"
 #include "shell/enginemove.h"
 #include "shell/input.h"
-#include "shell/messages.h"
 #include "shell/options.h"
 #include "shell/output.h"
 #include "shell/settings.h"
@@ -36,7 +35,6 @@ namespace {
 
 constexpr int UciLineSize = 16384;       // a game of some 3000 plies in one "position" line
 constexpr int MaxGameMoves = 4096;
-constexpr int MsgGameOver = 0;           // the set-up's refusal of a position without a legal move
 
 const char* const UciCommands[] = {"uci",       "isready", "ucinewgame", "position", "go",        "stop",
                                    "quit",      "setoption", "debug",    "register", "ponderhit", ""};
@@ -52,7 +50,6 @@ int quitRequested = 0;
 char gameStart[UciLineSize];
 Move gameMoves[MaxGameMoves];
 int gameMoveCount = 0;
-bool gameStartFinished = false;
 
 // The clock game "go" last started: whether it counts periods, its increment, and the time
 // control as it was started, which each clocked "go" of the same game goes back to.
@@ -108,7 +105,7 @@ Move CoordinateMove(std::string_view word) {
 // Plays the moves of the text on the game; stops at the first one that is not legal.
 void PlayMoves(const char* text) {
     for (std::string_view word = NextUciWord(text); !word.empty(); word = NextUciWord(text)) {
-        const Move m = gameStartFinished ? 0 : CoordinateMove(word);
+        const Move m = CoordinateMove(word);
         if (!m || gameMoveCount == MaxGameMoves) {
             PrintMessage("info string illegal move %.*s; it and the moves after it were not played", int(word.size()),
                          word.data());
@@ -131,14 +128,9 @@ bool ContinuesGame(const char* start, const char*& moves) {
 
 // The game of the last "position" again, after a set-up that failed.
 void RestoreGame() {
-    if (gameStartFinished) return;   // the board holds nothing of it
-    SetupFromFEN(gameStart);
+    SetupFromFENAsGiven(gameStart);
     for (int i = 0; i < gameMoveCount; ++i) PlayGameMove(gameMoves[i]);
 }
-
-// The set-up refused the position only because its side to move has no legal move: the one
-// refusal that still describes a position the interface can mean.
-bool RefusedAsFinished() { return std::strcmp(fenErrorText, Message(MsgGameOver)) == 0; }
 
 // "startpos" or "fen FEN", then optionally "moves" and the moves.
 void SetPosition(const char* text) {
@@ -174,15 +166,14 @@ void SetPosition(const char* text) {
         PlayMoves(text);
         return;
     }
-    const bool setUp = SetupFromFEN(start);
-    if (!setUp && !RefusedAsFinished()) {
+    // A mate or stalemate is the position the interface states; go then has nothing to play.
+    if (!SetupFromFENAsGiven(start)) {
         PrintMessage("info string %s", fenErrorText);
         RestoreGame();
         return;
     }
     std::strcpy(gameStart, start);
     gameMoveCount = 0;
-    gameStartFinished = !setUp;
     PlayMoves(text);
 }
 
@@ -190,7 +181,6 @@ void NewGame() {
     SetupFromFEN(InitialFen);
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
-    gameStartFinished = false;
     clockGameStarted = 0;
 }
 
@@ -264,7 +254,7 @@ GoRequest ReadGo(const char* text) {
                 const std::string_view named = NextUciWord(after);
                 if (!LooksLikeMove(named)) break;
                 const Move m = CoordinateMove(named);
-                if (!m || gameStartFinished) note("searchmoves: not a legal move:", named);
+                if (!m) note("searchmoves: not a legal move:", named);
                 else if (go.searchMoveCount < MaxListMoves) go.searchMoves[go.searchMoveCount++] = m;
             }
         } else {
@@ -402,7 +392,7 @@ void Go(const char* text) {
     searchInfinite = go.infinite || go.ponder;
     inputDeferred = stopped = false;
     Move best = 0, ponder = 0;
-    if (rootMoveCount == 0 || gameStartFinished) {
+    if (rootMoveCount == 0) {
         PrintMessage("info string no legal move in this position");
     } else if (RootMovesToSearch() == 0) {
         // As a position without a legal move is answered.
@@ -426,7 +416,6 @@ void Go(const char* text) {
 void UciLoop() {
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
-    gameStartFinished = false;
     quitRequested = clockGameStarted = 0;
     searchInfinite = goInfinite = pondering = inputDeferred = stopped = false;
     // The greeting ends with the menu's prompt, which has no newline of its own; without one the

@@ -85,6 +85,26 @@ TEST_F(FenTest, EveryErrorHasItsTextInEachLanguage) {
     }
 }
 
+// Set up as given, a finished game is the position itself, with nothing to play; every other
+// refusal still holds.
+TEST_F(FenTest, AsGivenKeepsAFinishedGameAndRefusesTheRest) {
+    const uint64_t initial = InitialKey();
+    for (const ErrorCase& c : Errors) {
+        const bool finished = std::strcmp(c.english, "Game over") == 0;
+        EXPECT_EQ(SetupFromFENAsGiven(c.fen), finished ? 1 : 0) << c.fen;
+        EXPECT_TRUE(PositionIsConsistent()) << c.fen;
+        if (!finished) {
+            EXPECT_EQ(pos.hashKey, initial) << c.fen;
+            continue;
+        }
+        EXPECT_EQ(rootMoveCount, 0) << c.fen;
+        EXPECT_EQ(pos.sideToMove, Black) << c.fen;
+        EXPECT_EQ(pos.board[63], Black + King) << c.fen;   // h8, where the FEN put it
+    }
+    EXPECT_EQ(SetupFromFENAsGiven(InitialFen), 1);
+    EXPECT_EQ(rootMoveCount, 20);
+}
+
 TEST_F(FenTest, AcceptedSetUps) {
     Setup("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     Setup("4k3/8/8/8/8/Q7/PPPPPPP1/3QK3 w - - 0 1");   // seven pawns and two queens
