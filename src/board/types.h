@@ -86,9 +86,17 @@ constexpr int Infinity = 32767;
 constexpr int MateScore = 30999;     // mate delivered by the move at ply p scores MateScore - p
 constexpr int MateBound = 30000;     // |score| above this is a mate score
 // The score of a mate given by the move made at ply: for the side that gives it, and for the side
-// it mates (search/thinking.h reads scores back as moves to mate).
+// it mates.
 constexpr int MateIn(int ply) { return MateScore - ply; }
 constexpr int MatedIn(int ply) { return ply - MateScore; }
+// And back: moves to mate of a score, positive when the side to move mates, negative when it is
+// mated, 0 for no mate. A score of exactly +MateBound is no mate: mating scores lie above it. The
+// console, the thinking lines of every protocol and the mate note all read mates through it.
+constexpr int MateDistance(int score) {
+    if (score > MateBound) return (MateScore + 2 - score) / 2;
+    if (score <= -MateBound) return -((score + MateScore + 1) >> 1);
+    return 0;
+}
 constexpr int DrawScore = 0;
 constexpr int OnePly = 12;           // depth points per ply
 

@@ -112,13 +112,6 @@ bool ThinkingShown() { return PostMode != PostOff && iterationDepth >= FirstPost
 
 }  // namespace
 
-// A score of exactly +MateBound is no mate: mating scores lie above the bound.
-int MateDistance(int score) {
-    if (score > MateBound) return (MateScore + 2 - score) / 2;
-    if (score <= -MateBound) return -((score + MateScore + 1) >> 1);
-    return 0;
-}
-
 // Counts just below ten million whose thousands round to 10000 are shown in millions, so that
 // the field keeps its five columns.
 const char* FormatCount(uint64_t n) {

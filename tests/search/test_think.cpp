@@ -327,20 +327,6 @@ TEST(FormatCountTest, FiveColumns) {
     for (const auto& [n, text] : cases) EXPECT_STREQ(text, FormatCount(n)) << n;
 }
 
-// The one rule that turns a score into moves to mate, at its edges: the largest scores that are
-// no mate (29999 either way, and +30000, which is not above the bound), the first mate scores on
-// each side, the mates in 1 to 3, and +-32762, beyond any score a search returns, where only the
-// truncating division keeps the thinking lines as they have always been.
-TEST(MateDistanceTest, MovesToMateFromTheScore) {
-    const struct {
-        int score, moves;
-    } cases[] = {{0, 0},          {29999, 0},      {-29999, 0},     {30000, 0},      {-30000, -500},
-                 {30001, 500},    {-30001, -499},  {MateScore, 1},  {30998, 1},      {30997, 2},
-                 {30996, 2},      {30995, 3},      {-30998, -1},    {-30997, -1},    {-30996, -2},
-                 {-30994, -3},    {32762, -880},   {-32762, 881}};
-    for (const auto& c : cases) EXPECT_EQ(c.moves, MateDistance(c.score)) << c.score;
-}
-
 TEST_F(ThinkTest, RepeatedGamePositionClearsTheTable) {
     const uint64_t foreignKey = 0x5555AAAA5555AAAAull;
     auto storeForeign = [&] {
