@@ -1,9 +1,9 @@
 // Checkers and pins of the side to move.
 #include "attacks.h"
 
-uint64_t pinKey = 0;
-Bitboard pinnedSet = 0;
-Bitboard pinLine[64];
+constinit thread_local uint64_t pinKey = 0;
+constinit thread_local Bitboard pinnedSet = 0;
+constinit thread_local Bitboard pinLine[64] = {};
 
 Bitboard FindCheckers() {
     const int us = pos.sideToMove, them = Opponent(us);

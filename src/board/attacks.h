@@ -4,9 +4,10 @@
 
 // Pin cache: valid while pinKey equals pos.hashKey. pinLine is meaningful only for pinned men:
 // the squares between the king and the pinner, plus the pinner's square.
-extern uint64_t pinKey;
-extern Bitboard pinnedSet;
-extern Bitboard pinLine[64];
+// Each thread keeps its own cache, of its own position.
+extern constinit thread_local uint64_t pinKey;
+extern constinit thread_local Bitboard pinnedSet;
+extern constinit thread_local Bitboard pinLine[64];
 
 // 1 when a man of bySide attacks s; the occupant of s itself does not matter.
 inline int IsSquareAttacked(Square s, int bySide) {

@@ -1,7 +1,7 @@
 // The game position and the validator that recomputes its redundant fields from the board.
 #include "position.h"
 
-Position pos;
+constinit thread_local Position pos{};
 int engineSide = Black;
 
 extern const int32_t MaterialValue[16] = {0, 100, 0, 300, 0, 300, 500, 900,

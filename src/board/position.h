@@ -27,7 +27,8 @@ struct Position {
     int32_t moveNumber;
 };
 
-extern Position pos;
+// Each search thread has its own position (see search/threads.h); the shell's is the first thread's.
+extern constinit thread_local Position pos;
 extern int engineSide;     // colour the engine plays: set by every set-up and at the engine's turn
 
 extern const int32_t MaterialValue[16];

@@ -14,7 +14,7 @@
 
 int StyleWeight = NormalStyle;
 int LazyMargin = 200;
-int GamePhase = PhaseOpening;
+constinit thread_local int GamePhase = PhaseOpening;
 
 namespace {
 

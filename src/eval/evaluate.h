@@ -9,7 +9,7 @@ extern int LazyMargin;       // a partial score this far outside the window is f
 
 // Phase of the position being evaluated, set by every Evaluate call before its terms read it.
 constexpr int PhaseOpening = 1, PhaseMiddlegame = 2, PhaseEndgame = 3, PhaseLateEndgame = 4;
-extern int GamePhase;
+extern constinit thread_local int GamePhase;   // each search thread evaluates its own position
 
 void InitEvalTables();       // start-up tables of the evaluation
 void RebuildPieceValues();   // PieceValues from the material percentages, then materialBalance

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-PawnInfo* PawnHashTable = nullptr;
+constinit thread_local PawnInfo* PawnHashTable = nullptr;
 
 bool AcquirePawnHash() {
     PawnHashTable = static_cast<PawnInfo*>(std::malloc(sizeof(PawnInfo) * PawnHashEntries));

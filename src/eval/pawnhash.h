@@ -22,7 +22,9 @@ static_assert(sizeof(PawnInfo) == 24, "the pawn hash entry is 24 bytes");
 
 constexpr uint8_t OutsideWhiteLeft = 1, OutsideBlackLeft = 2, OutsideWhiteRight = 4, OutsideBlackRight = 8;
 
-extern PawnInfo* PawnHashTable;
+// Each search thread has its own table: the first thread's comes and goes with the transposition
+// table, a helper's with the helper (search/threads.h).
+extern constinit thread_local PawnInfo* PawnHashTable;
 
 bool AcquirePawnHash();
 void ReleasePawnHash();

@@ -13,8 +13,8 @@ int PawnStructureWeight = 64;
 int ClosedPositionTerm = 1;
 int ClosedPositionWeight = 64;
 
-PawnInfo CurrentPawns;
-uint64_t PawnHashProbes = 0, PawnHashHits = 0;
+constinit thread_local PawnInfo CurrentPawns{};
+constinit thread_local uint64_t PawnHashProbes = 0, PawnHashHits = 0;
 
 namespace {
 

@@ -10,8 +10,9 @@ extern int PawnStructureWeight;
 extern int ClosedPositionTerm;     // 0 switches the locked-pawns term off
 extern int ClosedPositionWeight;
 
-extern PawnInfo CurrentPawns;      // pawn information of the position being evaluated
-extern uint64_t PawnHashProbes, PawnHashHits;
+// Each search thread's own, like its pawn hash table.
+extern constinit thread_local PawnInfo CurrentPawns;   // pawn information of the position being evaluated
+extern constinit thread_local uint64_t PawnHashProbes, PawnHashHits;
 
 // Probe-or-compute for pos.pawnKey: copies the entry into CurrentPawns and returns it.
 const PawnInfo& ProbePawnHash();

@@ -7,8 +7,8 @@
 #include "records.h"
 #include "think.h"
 
-int abortSearch = 0;
-int pollCounter = 0;
+constinit thread_local int abortSearch = 0;
+constinit thread_local int pollCounter = 0;
 
 void CheckClock(const TimeControlRecord& tc) {
     if (InputStopsSearch() || (tc.nodeLimit > 0 && nodeCount >= tc.nodeLimit)) {

@@ -2,8 +2,9 @@
 #pragma once
 #include "shell/timecontrol.h"
 
-extern int abortSearch;   // 1: every search function returns 0 at once
-extern int pollCounter;   // AlphaBeta nodes since the last clock test
+// Each search thread's own: a helper raises its flag when the first thread stops the search.
+extern constinit thread_local int abortSearch;   // 1: every search function returns 0 at once
+extern constinit thread_local int pollCounter;   // AlphaBeta nodes since the last clock test
 constexpr int PollInterval = 1000;   // the clock is read once per PollInterval + 1 nodes
 
 // Raises abortSearch on input the shell says must stop the search or at the node limit;

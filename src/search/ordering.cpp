@@ -37,7 +37,7 @@ void OrderQuiets(MoveEntry* first, MoveEntry* last, int ply) {
     const uint32_t* history = historyTable[pos.sideToMove >> 3];
     // Most moves have no history yet, and 0 is the lowest score: those go behind the others as
     // the scores are made, in their order and without a branch, so only the others need sorting.
-    static MoveEntry unscored[MaxListMoves];
+    static constinit thread_local MoveEntry unscored[MaxListMoves] = {};
     MoveEntry* scored = first;
     int zeros = 0;
     for (MoveEntry* p = first; p < last; ++p) {

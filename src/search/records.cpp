@@ -4,17 +4,17 @@
 
 #include <cstring>
 
-PlyState plyStack[PlyStackEntries];
-MoveEntry moveStack[MoveStackEntries];
-Move pvTable[MaxSearchPly][PlyStackEntries];
-int pvLength[PlyStackEntries];
-uint32_t historyTable[2][HistorySlots];
-uint32_t maxHistory;
+constinit thread_local PlyState plyStack[PlyStackEntries] = {};
+constinit thread_local MoveEntry moveStack[MoveStackEntries] = {};
+constinit thread_local Move pvTable[MaxSearchPly][PlyStackEntries] = {};
+constinit thread_local int pvLength[PlyStackEntries] = {};
+constinit thread_local uint32_t historyTable[2][HistorySlots] = {};
+constinit thread_local uint32_t maxHistory = 0;
 
-int searchScore = 0;
-int64_t nodeCount = 0;
-int iterationDepth = 0;
-int selectiveDepth = 0;
+constinit thread_local int searchScore = 0;
+constinit thread_local int64_t nodeCount = 0;
+constinit thread_local int iterationDepth = 0;
+constinit thread_local int selectiveDepth = 0;
 
 void ClearPlyMoves() {
     for (int ply = 0; ply < MaxSearchPly; ply++) {

@@ -27,20 +27,21 @@ constexpr int PlyStackEntries = MaxSearchPly + 2;   // room for the child entrie
 constexpr int MoveStackEntries = 4128;
 constexpr int HistorySlots = 4096;                  // one per from-to pair
 
-extern PlyState plyStack[PlyStackEntries];
-extern MoveEntry moveStack[MoveStackEntries];
-extern Move pvTable[MaxSearchPly][PlyStackEntries];
-extern int pvLength[PlyStackEntries];
-extern uint32_t historyTable[2][HistorySlots];   // by colour index
-extern uint32_t maxHistory;
+// Every search thread has its own records (search/threads.h); the shell reads the first thread's.
+extern constinit thread_local PlyState plyStack[PlyStackEntries];
+extern constinit thread_local MoveEntry moveStack[MoveStackEntries];
+extern constinit thread_local Move pvTable[MaxSearchPly][PlyStackEntries];
+extern constinit thread_local int pvLength[PlyStackEntries];
+extern constinit thread_local uint32_t historyTable[2][HistorySlots];   // by colour index
+extern constinit thread_local uint32_t maxHistory;
 
 // The history slot of a move: its from and to squares.
 constexpr int HistoryIndex(Move m) { return m & (HistorySlots - 1); }
 
-extern int searchScore;      // score of the last search's best move, engine's point of view
-extern int64_t nodeCount;    // nodes of the last search: 64 bits, an analysis passes 2^31 in minutes
-extern int iterationDepth;   // nominal depth of the last iteration started
-extern int selectiveDepth;   // deepest ply the last search entered
+extern constinit thread_local int searchScore;   // score of the last search's best move, engine's point of view
+extern constinit thread_local int64_t nodeCount;    // nodes of the last search: 64 bits, an analysis passes 2^31 in minutes
+extern constinit thread_local int iterationDepth;   // nominal depth of the last iteration started
+extern constinit thread_local int selectiveDepth;   // deepest ply the last search entered
 
 // A node writes its own list and, for a checking move, its child's evasions behind it; each
 // holds fewer than MaxListMoves moves. A node whose list begins beyond this point could run

@@ -38,9 +38,10 @@ constexpr int FreshnessFifty = 90;       // beyond this the tables are not trust
 constexpr int HistoryAgingShift = 8;
 constexpr int NoClockTest = -2147483647;
 
-int rootAlpha = -Infinity, rootBeta = Infinity;
-int easyMove = 0;
-int lineCount = 1;   // lines each iteration searches: MultiPV, or fewer when fewer moves are left
+constinit thread_local int rootAlpha = -Infinity, rootBeta = Infinity;
+constinit thread_local int easyMove = 0;
+// The lines each iteration searches: MultiPV, or fewer when fewer moves are left.
+constinit thread_local int lineCount = 1;
 
 // The root moves the interface left out.
 Move leftOut[MaxListMoves];
@@ -48,8 +49,8 @@ int leftOutCount = 0;
 
 // The lines of the running search with several of them, the best first, and the aspiration
 // window of each rank, carried from one iteration to the next as the single line's is.
-RootLine lines[MaxMultiPV];
-int lineAlpha[MaxMultiPV], lineBeta[MaxMultiPV];
+constinit thread_local RootLine lines[MaxMultiPV] = {};
+constinit thread_local int lineAlpha[MaxMultiPV] = {}, lineBeta[MaxMultiPV] = {};
 
 MoveEntry* RootList() { return plyStack[0].listBegin; }
 
@@ -335,9 +336,9 @@ int Iterate(int best0) {
 
 }  // namespace
 
-int rootMoveIndex = 0;
-int rootListCount = 0;
-int rootState = 0;
+constinit thread_local int rootMoveIndex = 0;
+constinit thread_local int rootListCount = 0;
+constinit thread_local int rootState = 0;
 int multiPVLines = 1;
 
 void LeaveOutRootMove(Move m) {

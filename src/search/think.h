@@ -7,8 +7,8 @@ Move Think();
 
 // The root move the running iteration searches, counted from 0 in the root list's order, and
 // the moves of the root list: what a status request during an analysis reports.
-extern int rootMoveIndex;
-extern int rootListCount;
+extern constinit thread_local int rootMoveIndex;
+extern constinit thread_local int rootListCount;
 
 // Root moves the searches leave out whatever they score, until they are brought back: what the
 // interface excluded, or the moves its list of moves to search does not name. The root list
@@ -22,6 +22,6 @@ bool RootMoveLeftOut(Move m);
 int RootMovesToSearch();
 
 // The driver's view of the root, read by the clock test: 0 while settled, else the flags below.
-extern int rootState;
+extern constinit thread_local int rootState;
 constexpr int RootUnsettled = 1;   // a fail high, a fail low or a new best move is being resolved
 constexpr int RootFailedLow = 2;   // the iteration failed low; outlives it by one iteration
