@@ -4,6 +4,13 @@
 // The table comes zeroed from calloc and is cleared again only once something was written to
 // it, so that a large table costs nothing at start-up and no page is touched before a search
 // needs it.
+//
+// All search threads share the table and take no lock. An entry holds its data and, instead of
+// the bare key, the key combined with a scramble of the data: an entry whose words (or, on a
+// 32-bit build, whose halves) come from different writes gives back another key, and the probe
+// misses. The scramble spreads every bit of the data over both halves of the check, so that no
+// mixture of halves can keep the key a probe looks for. The old mark stays out of it: aging and
+// the probe that clears the mark rewrite the data word alone.
 #include "tt.h"
 
 #include <unistd.h>
@@ -23,7 +30,7 @@ uint64_t bucketMask = 0;
 namespace {
 
 uint64_t TTEntries = 0;
-bool written = false;   // something may be non-zero since the last clear
+std::atomic<bool> written = false;   // something may be non-zero since the last clear
 
 constexpr uint64_t EntriesPerHalfMegabyte = 32768;
 constexpr uint64_t MinimumEntries = 65536;
@@ -73,14 +80,39 @@ int ScoreToTable(int score, int ply) {
 int StoredDepth(uint64_t data) { return int((data >> DepthShift) & DepthMask); }
 Move StoredMove(uint64_t data) { return Move((data >> MoveShift) & MoveMask); }
 
+constexpr uint64_t Scramble(uint64_t data) {
+    data &= ~OldMark;
+    return (data ^ (data >> 32)) * 0x9E3779B97F4A7C15ull;
+}
+constexpr uint64_t CheckOf(uint64_t key, uint64_t data) { return key ^ Scramble(data); }
+
+// Whether the entry holds the key, judged on its data word as read into `data`.
+bool Holds(const TTEntry& entry, uint64_t data, uint64_t key) { return entry.check.Load() == CheckOf(key, data); }
+
+void Write(TTEntry& entry, uint64_t key, uint64_t data) {
+    entry.check.Store(CheckOf(key, data));
+    entry.data.Store(data);
+}
+
+// Read-mostly: once set, the flag's cache line is not written again by every store.
+void MarkWritten() {
+    if (!written.load(std::memory_order_relaxed)) written.store(true, std::memory_order_relaxed);
+}
+
 bool Probe(int ply, ProbeResult& out) {
     if (!TransTable) return false;
-    TTEntry* bucket = TransTable + size_t(pos.hashKey & bucketMask);
-    TTEntry* entry = bucket[0].key == pos.hashKey ? &bucket[0] : bucket[1].key == pos.hashKey ? &bucket[1] : nullptr;
-    if (!entry) return false;
-    entry->data &= ~OldMark;
-    written = true;
-    const uint64_t data = entry->data;
+    const uint64_t key = pos.hashKey;
+    TTEntry* entry = TransTable + size_t(key & bucketMask);
+    uint64_t data = entry->data.Load();
+    if (!Holds(*entry, data, key)) {
+        ++entry;
+        data = entry->data.Load();
+        if (!Holds(*entry, data, key)) return false;
+    }
+    if (data & OldMark) {
+        data &= ~OldMark;
+        entry->data.Store(data);
+    }
     out.move = StoredMove(data);
     out.bound = int(data & BoundMask);
     out.mateThreat = (data & MateThreatBit) ? 1 : 0;
@@ -105,7 +137,7 @@ int AllocateTT() {
         TTEntries = entries;
         bucketMask = (entries - 1) & ~1ull;
         hashMegabytes = int(entries * sizeof(TTEntry) / Megabyte);
-        written = false;
+        written.store(false, std::memory_order_relaxed);
         ClearTT();
         return 0;
     }
@@ -125,12 +157,15 @@ void ReleaseTT() {
 }
 
 void ClearTT() {
-    if (TransTable && written) std::memset(static_cast<void*>(TransTable), 0, size_t(TTEntries * sizeof(TTEntry)));
-    written = false;
+    if (TransTable && written.load(std::memory_order_relaxed))
+        std::memset(static_cast<void*>(TransTable), 0, size_t(TTEntries * sizeof(TTEntry)));
+    written.store(false, std::memory_order_relaxed);
     ClearPawnHash();
 }
 
 uint64_t TTEntryCount() { return TTEntries; }
+
+uint64_t EntryKey(const TTEntry& entry) { return entry.check.Load() ^ Scramble(entry.data.Load()); }
 
 const TTEntry* TTBucket(uint64_t key) { return TransTable ? TransTable + size_t(key & bucketMask) : nullptr; }
 
@@ -140,27 +175,33 @@ bool ReprobeTT(int ply, ProbeResult& out) { return Probe(ply, out); }
 
 void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move) {
     if (!TransTable) return;
-    written = true;
-    TTEntry* bucket = TransTable + size_t(pos.hashKey & bucketMask);
+    MarkWritten();
+    const uint64_t key = pos.hashKey;
+    TTEntry* bucket = TransTable + size_t(key & bucketMask);
     TTEntry* target = &bucket[1];
-    if (bucket[0].key == pos.hashKey) {
+    const uint64_t data0 = bucket[0].data.Load();
+    if (Holds(bucket[0], data0, key)) {
         target = &bucket[0];
-        if (!move) move = StoredMove(bucket[0].data);
-    } else if ((bucket[0].data & OldMark) || depth >= StoredDepth(bucket[0].data)) {
-        if (!move && bucket[1].key == pos.hashKey) move = StoredMove(bucket[1].data);
-        bucket[1] = bucket[0];
+        if (!move) move = StoredMove(data0);
+    } else if ((data0 & OldMark) || depth >= StoredDepth(data0)) {
+        if (!move) {
+            const uint64_t data1 = bucket[1].data.Load();
+            if (Holds(bucket[1], data1, key)) move = StoredMove(data1);
+        }
+        bucket[1].check.Store(bucket[0].check.Load());
+        bucket[1].data.Store(data0);
         target = &bucket[0];
     }
     const uint64_t storedDepth = depth < 0 ? 0 : depth > int(DepthMask) ? DepthMask : uint64_t(depth);
-    target->key = pos.hashKey;
     const uint64_t storedScore = uint64_t(ScoreToTable(score, ply) + ScoreOffset) & ScoreMask;
-    target->data = (uint64_t(bound) & BoundMask) | (mateThreat ? MateThreatBit : 0) | storedScore << ScoreShift |
-                   storedDepth << DepthShift | uint64_t(move & MoveMask) << MoveShift;
+    Write(*target, key,
+          (uint64_t(bound) & BoundMask) | (mateThreat ? MateThreatBit : 0) | storedScore << ScoreShift |
+              storedDepth << DepthShift | uint64_t(move & MoveMask) << MoveShift);
 }
 
 void AgeTT() {
-    if (TTEntries) written = true;
-    for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data |= OldMark;
+    if (TTEntries) written.store(true, std::memory_order_relaxed);
+    for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data.Store(TransTable[i].data.Load() | OldMark);
 }
 
 // An entry in use holds data (every store writes a non-zero score field) and has lost the old
@@ -168,6 +209,9 @@ void AgeTT() {
 int HashFullPermille() {
     if (!TransTable) return 0;
     int used = 0;
-    for (uint64_t i = 0; i < HashFullSample; i++) used += TransTable[i].data && !(TransTable[i].data & OldMark);
+    for (uint64_t i = 0; i < HashFullSample; i++) {
+        const uint64_t data = TransTable[i].data.Load();   // helpers may be writing it
+        used += data && !(data & OldMark);
+    }
     return used;
 }

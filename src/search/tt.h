@@ -1,6 +1,8 @@
 // The transposition table (and the allocation of the evaluation's pawn hash table beside it).
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "board/types.h"
 
@@ -16,11 +18,46 @@ struct ProbeResult {
     int score;
 };
 
-// Buckets of two entries: slot 0 keeps the deepest recent result, slot 1 everything else.
-struct TTEntry {
-    uint64_t key;
-    uint64_t data;   // bound 0-1, mate threat 2, score + 65536 3-19, depth 20-31, move 32-59, old 60
+// One 64-bit word of the table, which every search thread reads and writes while the others do.
+// Each access is a relaxed atomic one: a whole word on a 64-bit build, two halves on a 32-bit
+// one, which has no plain 64-bit load or store. So an entry may be read torn, its words (or
+// halves) from different writes; the entry's check catches that.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+class TableWord {
+public:
+    uint64_t Load() const { return std::atomic_ref<uint64_t>(word_).load(std::memory_order_relaxed); }
+    void Store(uint64_t value) { std::atomic_ref<uint64_t>(word_).store(value, std::memory_order_relaxed); }
+
+private:
+    mutable uint64_t word_;
 };
+#else
+class TableWord {
+public:
+    uint64_t Load() const {
+        const uint64_t low = std::atomic_ref<uint32_t>(low_).load(std::memory_order_relaxed);
+        return low | uint64_t(std::atomic_ref<uint32_t>(high_).load(std::memory_order_relaxed)) << 32;
+    }
+    void Store(uint64_t value) {
+        std::atomic_ref<uint32_t>(low_).store(uint32_t(value), std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(high_).store(uint32_t(value >> 32), std::memory_order_relaxed);
+    }
+
+private:
+    mutable uint32_t low_, high_;
+};
+#endif
+
+// Buckets of two entries: slot 0 keeps the deepest recent result, slot 1 everything else. The
+// key is stored combined with the data, so that a probe accepts an entry only when both words
+// come from one write for the position it looks for.
+struct TTEntry {
+    TableWord check;   // the key combined with the data (tt.cpp)
+    TableWord data;    // bound 0-1, mate threat 2, score + 65536 3-19, depth 20-31, move 32-59, old 60
+};
+static_assert(sizeof(TTEntry) == 16, "a bucket is 32 bytes on every build");
+// The key of the position an entry was written for, as a probe reads it from the entry.
+uint64_t EntryKey(const TTEntry& entry);
 uint64_t TTEntryCount();                   // a power of two, or 0 without a table
 
 // The table and the index mask of its buckets, read by the prefetch below.

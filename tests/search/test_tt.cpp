@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "board/position.h"
@@ -31,8 +33,8 @@ protected:
         pos.hashKey = key;
         return ProbeTT(ply, out);
     }
-    static uint64_t SlotKey(int slot) { return TTBucket(KeyA)[slot].key; }
-    static uint64_t SlotData(int slot) { return TTBucket(KeyA)[slot].data; }
+    static uint64_t SlotKey(int slot) { return EntryKey(TTBucket(KeyA)[slot]); }
+    static uint64_t SlotData(int slot) { return TTBucket(KeyA)[slot].data.Load(); }
     static int SlotDepth(int slot) { return int((SlotData(slot) >> 20) & 0xFFF); }
     static constexpr uint64_t OldBit = 1ull << 60;
 };
@@ -142,10 +144,10 @@ TEST_F(TransTableTest, AgingMarksEveryEntry) {
     Store(KeyA, OnePly, MoveA);
     AgeTT();
     for (uint64_t i = 0; i < TTEntryCount(); i += 4099) {
-        EXPECT_NE(0u, TTBucket(i)[0].data & OldBit) << i;
-        EXPECT_NE(0u, TTBucket(i)[1].data & OldBit) << i;
+        EXPECT_NE(0u, TTBucket(i)[0].data.Load() & OldBit) << i;
+        EXPECT_NE(0u, TTBucket(i)[1].data.Load() & OldBit) << i;
     }
-    EXPECT_NE(0u, TTBucket(TTEntryCount() - 1)[1].data & OldBit);
+    EXPECT_NE(0u, TTBucket(TTEntryCount() - 1)[1].data.Load() & OldBit);
 }
 
 TEST_F(TransTableTest, MateScoresAreStoredIndependentOfThePath) {
@@ -164,6 +166,83 @@ TEST_F(TransTableTest, MateScoresAreStoredIndependentOfThePath) {
     Store(KeyC, OnePly, MoveC, MateBound, BoundExact, 9);
     ASSERT_TRUE(Probe(KeyC, r, 1));
     EXPECT_EQ(MateBound, r.score);
+}
+
+// Two positions of KeyA's bucket: KeyB shares all of KeyA's low half, this one only the bucket.
+constexpr uint64_t KeyD = 0x9F3C5A1278E40010ull, KeyE = 0x13B7E29C4A0E0010ull;
+
+// An entry put together from two writes, its check word and its data word, and on a 32-bit build
+// any of their halves, taken from either: only an entry wholly of one write is found, and only
+// for the key of that write. The two writes differ in every half of both words.
+TEST_F(TransTableTest, EntryMadeOfTwoWritesIsFoundForNeitherKey) {
+    const struct {
+        uint64_t first, second;
+    } pairs[] = {{KeyA, KeyB}, {KeyD, KeyE}, {KeyB, KeyE}};
+    struct Words {
+        uint64_t check, data;
+    };
+    auto written = [](uint64_t key, int depth, Move move, int score, int bound) {
+        ClearTT();
+        Store(key, depth, move, score, bound);
+        const TTEntry& slot = TTBucket(key)[0];
+        return Words{slot.check.Load(), slot.data.Load()};
+    };
+    auto halves = [](uint64_t first, uint64_t second, bool lowFromSecond, bool highFromSecond) {
+        const uint64_t low = 0xFFFFFFFFull;
+        return ((lowFromSecond ? second : first) & low) | ((highFromSecond ? second : first) & ~low);
+    };
+    for (const auto& p : pairs) {
+        const Words a = written(p.first, 36, MoveA, 77, BoundExact);
+        const Words b = written(p.second, 24, MoveB, -5, BoundLower);
+        for (int mix = 0; mix < 16; ++mix) {
+            ClearTT();
+            TTEntry& slot = const_cast<TTEntry&>(TTBucket(p.first)[0]);
+            slot.check.Store(halves(a.check, b.check, mix & 1, mix & 2));
+            slot.data.Store(halves(a.data, b.data, mix & 4, mix & 8));
+            ProbeResult r{};
+            EXPECT_EQ(mix == 0, Probe(p.first, r)) << std::hex << p.first << " mix " << mix;
+            if (mix == 0) {
+                EXPECT_EQ(MoveA, r.move);
+            }
+            EXPECT_EQ(mix == 15, Probe(p.second, r)) << std::hex << p.second << " mix " << mix;
+            if (mix == 15) {
+                EXPECT_EQ(MoveB, r.move);
+            }
+        }
+    }
+}
+
+// Threads store and probe positions of one bucket at once, so that entries are overwritten while
+// they are read. Whatever a probe finds must be what a store wrote for that very key: its move,
+// its bound and a score that belongs to the depth found with it.
+TEST_F(TransTableTest, ThreadsHammeringOneBucketNeverReadAnotherKeysData) {
+    constexpr int ThreadCount = 4, Rounds = 100000;
+    const uint64_t keys[] = {KeyA, KeyB, KeyC, 0x4000000000000010ull, KeyD, KeyE,
+                             0x5A5A5A5A5A5A0011ull, 0xC3C3C3C3C3C20010ull};
+    constexpr int KeyCount = int(sizeof keys / sizeof keys[0]);
+    auto moveFor = [](uint64_t key) { return Move((key * 0x2545F4914F6CDD1Dull) >> 36) | 1; };
+    auto boundFor = [](uint64_t key) { return int(key >> 62); };
+    auto scoreFor = [](uint64_t key, int depth) { return int((key >> 40) % 20000) - 10000 + depth; };
+    std::atomic<int> wrong = 0, othersFound = 0;
+    auto hammer = [&](int thread) {
+        for (int round = 0; round < Rounds; ++round) {
+            const uint64_t own = keys[(thread + ThreadCount * (round & 1)) % KeyCount];
+            const int depth = round % 61;
+            pos.hashKey = own;
+            StoreTT(0, depth, boundFor(own), 0, scoreFor(own, depth), moveFor(own));
+            const uint64_t key = keys[round % KeyCount];
+            pos.hashKey = key;
+            ProbeResult r{};
+            if (!ProbeTT(0, r)) continue;
+            if (r.move != moveFor(key) || r.bound != boundFor(key) || r.score != scoreFor(key, r.depth)) ++wrong;
+            if (key != own) ++othersFound;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < ThreadCount; ++t) threads.emplace_back(hammer, t);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(0, wrong.load());
+    EXPECT_GT(othersFound.load(), 0);   // the threads did meet in the bucket
 }
 
 TEST_F(TransTableTest, ExtremeScoresSurviveThePlyCorrection) {
@@ -192,7 +271,7 @@ TEST_F(TransTableTest, ClearEmptiesBothTables) {
     AgeTT();
     ClearTT();
     EXPECT_EQ(0u, SlotData(0));
-    EXPECT_EQ(0u, TTBucket(TTEntryCount() - 1)[1].data);
+    EXPECT_EQ(0u, TTBucket(TTEntryCount() - 1)[1].data.Load());
 }
 
 // The sample is the first thousand entries: what this search wrote or probed there, per mille;
