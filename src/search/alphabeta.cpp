@@ -9,6 +9,7 @@
 
 #include "board/attacks.h"
 #include "board/game.h"
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
@@ -68,7 +69,7 @@ Move NextMove(int ply) {
                 ps.stage = StageRemaining;
                 break;
             }
-            if (ps.hashMove && pos.board[MoveFrom(ps.hashMove)] == int(MovePiece(ps.hashMove))) {
+            if (ps.hashMove && IsLegalMove(ps.hashMove, ply)) {
                 ps.stage = StageHashMove;
                 ps.listEnd = ps.listBegin;
                 return ps.hashMove;
@@ -143,7 +144,8 @@ std::optional<int> ProbeEndsNode(Node& node) {
             case BoundLower: if (s >= node.beta) return s; break;
             case BoundUpper: if (s <= node.alpha) return s; break;
             default:
-                if (node.alpha < s && s < node.beta && ps.hashMove) SetSingleMovePV(node.ply, ps.hashMove);
+                if (node.alpha < s && s < node.beta && ps.hashMove && IsLegalMove(ps.hashMove, node.ply))
+                    SetSingleMovePV(node.ply, ps.hashMove);
                 return s;
         }
     }

@@ -14,8 +14,9 @@ struct PlyState {
     int stage;
     Move currentMove;
     // The table's move for the node: written by the probe at the node's start and again after
-    // internal deepening, tried first by the move picker, which clears it when it does not fit
-    // the board or once DropMove has taken it out of the generated moves.
+    // internal deepening, tried first by the move picker, which clears it when it is no legal
+    // move here (the entry may be another position's) or once DropMove has taken it out of the
+    // generated moves.
     Move hashMove;
     Move killer1, killer2;
     uint64_t keyAt;

@@ -14,6 +14,7 @@
 
 #include "board/attacks.h"
 #include "board/game.h"
+#include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -200,25 +201,14 @@ int SearchRoot(int depth, int from) {
     }
 }
 
-// Whether a table move can be played in the position on the board: its moving piece is on the
-// from-square and its captured piece on the to-square (or behind it, en passant).
-bool FitsBoard(Move m) {
-    const Square from = MoveFrom(m), to = MoveTo(m);
-    const int piece = MovePiece(m), captured = MoveCaptured(m);
-    if (pos.board[from] != piece) return false;
-    if (pos.board[to] == captured) return true;
-    if (TypeOf(piece) != Pawn || pos.board[to] != 0 || !captured) return false;
-    const Square behind = SquareBehind(to, ColourOf(piece));
-    return pos.board[behind] == captured;
-}
-
 // Stores a principal variation of the given score along its line, from ply `from` on, so the
-// next iteration finds its moves first.
+// next iteration finds its moves first. The line may end in a move taken from the table, which is
+// played only if it is legal.
 void WritePVToTable(const Move* pv, int length, int score, int from) {
     int depth = OnePly * iterationDepth, made = 0;
     for (; made < length; ++made) {
         const Move m = pv[made];
-        if (!FitsBoard(m)) break;
+        if (!IsLegalMove(m, made)) break;
         if (made >= from) StoreTT(made, depth > 0 ? depth : 0, BoundExact, 0, score, m & MoveWithoutFlags);
         MakeMove(m, made);
         score = -score;

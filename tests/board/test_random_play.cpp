@@ -1,6 +1,8 @@
-// Cross-checks of the generators, make/unmake and pins over many positions reached by random
-// legal play from a fixed seed, against the reference generator and brute-force tests.
+// Cross-checks of the generators, make/unmake, pins and the legality test of move words over many
+// positions reached by random legal play from a fixed seed, against the reference generator and
+// brute-force tests.
 #include "board_fixture.h"
+#include "board/legality.h"
 #include "board/quietchecks.h"
 #include "reference.h"
 #include <algorithm>
@@ -11,7 +13,7 @@ namespace {
 
 // How often the rarer situations came up, so that the test shows it exercised them.
 struct Coverage {
-    int enPassant, castling, promotions, discovered, direct, pinnedExtras;
+    int enPassant, castling, promotions, discovered, direct, pinnedExtras, foreignLegal, foreignIllegal;
 } seen;
 
 using reference::Attacked;
@@ -148,6 +150,27 @@ void ExpectAttackerSetsAgree() {
     }
 }
 
+// A word from outside the generators is legal exactly when the generators write it: every legal
+// move, the moves of earlier positions (as a table entry of another position would hand them),
+// and each legal move with one bit of its word flipped. `pool` carries moves from position to
+// position; `random` is not the one that chooses the games' moves.
+void ExpectLegalityTestAgrees(const std::vector<Move>& legal, int ply, std::vector<Move>& pool, std::mt19937& random) {
+    std::vector<Move> words = legal;
+    for (Move m : legal) words.push_back(m ^ (1u << (random() % 28)));
+    for (int i = 0; i < 32 && !pool.empty(); ++i) words.push_back(pool[random() % pool.size()]);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Move m = words[i];
+        const bool expected = std::find(legal.begin(), legal.end(), m) != legal.end();
+        ASSERT_EQ(expected, IsLegalMove(m, ply)) << Coord(m) << " word " << std::hex << m;
+        ASSERT_EQ(expected, IsLegalMove(m | GivesCheckFlag | DrawnFlag, ply)) << "annotated " << Coord(m);
+        if (i >= 2 * legal.size()) (expected ? seen.foreignLegal : seen.foreignIllegal)++;
+    }
+    for (Move m : legal) {
+        if (pool.size() < 4096) pool.push_back(m);
+        else pool[random() % pool.size()] = m;
+    }
+}
+
 const char* const Starts[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
@@ -159,7 +182,8 @@ const char* const Starts[] = {
 };
 
 TEST_F(BoardTest, RandomPlayAgreesWithBruteForce) {
-    std::mt19937 random(20261220);
+    std::mt19937 random(20261220), words(7);
+    std::vector<Move> pool;
     int positions = 0, inCheck = 0;
     for (const char* start : Starts) {
         for (int game = 0; game < 40; game++) {
@@ -171,6 +195,7 @@ TEST_F(BoardTest, RandomPlayAgreesWithBruteForce) {
                 ExpectGeneratorsMatch(ply);
                 const std::vector<Move> moves = LegalMoveList(ply);
                 ExpectMakeUnmakeExact(moves, ply);
+                ExpectLegalityTestAgrees(moves, ply, pool, words);
                 if (HasFatalFailure()) return;
                 if (moves.empty()) break;
                 positions++;
@@ -192,9 +217,12 @@ TEST_F(BoardTest, RandomPlayAgreesWithBruteForce) {
     EXPECT_GT(seen.discovered, 20);
     EXPECT_GT(seen.direct, 1000);
     EXPECT_GT(seen.pinnedExtras, 20);
-    std::printf("positions %d in check %d ep %d castling %d promotions %d discovered %d direct %d pinned %d\n",
+    EXPECT_GT(seen.foreignLegal, 10000);     // other positions' moves, legal here too
+    EXPECT_GT(seen.foreignIllegal, 100000);
+    std::printf("positions %d in check %d ep %d castling %d promotions %d discovered %d direct %d pinned %d"
+                " foreign words legal %d illegal %d\n",
                 positions, inCheck, seen.enPassant, seen.castling, seen.promotions, seen.discovered, seen.direct,
-                seen.pinnedExtras);
+                seen.pinnedExtras, seen.foreignLegal, seen.foreignIllegal);
 }
 
 }  // namespace
