@@ -6,9 +6,10 @@
 
 constinit thread_local PawnInfo* PawnHashTable = nullptr;
 
+// Zeroed by calloc: a page the search never reaches is never touched, which matters for the
+// tables of many helper threads.
 bool AcquirePawnHash() {
-    PawnHashTable = static_cast<PawnInfo*>(std::malloc(sizeof(PawnInfo) * PawnHashEntries));
-    ClearPawnHash();
+    PawnHashTable = static_cast<PawnInfo*>(std::calloc(PawnHashEntries, sizeof(PawnInfo)));
     return PawnHashTable != nullptr;
 }
 void ReleasePawnHash() {
