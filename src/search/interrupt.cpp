@@ -1,17 +1,23 @@
 // Stopping the search on time, on a node limit or on input. The soft limit stops it only while
 // the root is settled; while a fail high, a fail low or a new best move is being resolved only the
 // hard limit does. Input stops it only when the shell watches input for this search (analysis,
-// UCI); a node limit, when one is set, stops it in every mode.
+// UCI); a node limit, when one is set, stops it in every mode. All of that is the first search
+// thread's to decide: a helper only learns from its clock test that the search has stopped.
 #include "interrupt.h"
 
 #include "records.h"
 #include "think.h"
+#include "threads.h"
 
 constinit thread_local int abortSearch = 0;
 constinit thread_local int pollCounter = 0;
 
 void CheckClock(const TimeControlRecord& tc) {
-    if (InputStopsSearch() || (tc.nodeLimit > 0 && nodeCount >= tc.nodeLimit)) {
+    if (IsHelperThread()) {
+        HelperClockTest();
+        return;
+    }
+    if (InputStopsSearch() || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit)) {
         abortSearch = 1;
         return;
     }

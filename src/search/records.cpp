@@ -15,6 +15,7 @@ constinit thread_local int searchScore = 0;
 constinit thread_local int64_t nodeCount = 0;
 constinit thread_local int iterationDepth = 0;
 constinit thread_local int selectiveDepth = 0;
+constinit thread_local int searchThreadsUsed = 1;
 
 void ClearPlyMoves() {
     for (int ply = 0; ply < MaxSearchPly; ply++) {

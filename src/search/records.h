@@ -43,6 +43,7 @@ extern constinit thread_local int searchScore;   // score of the last search's b
 extern constinit thread_local int64_t nodeCount;    // nodes of the last search: 64 bits, an analysis passes 2^31 in minutes
 extern constinit thread_local int iterationDepth;   // nominal depth of the last iteration started
 extern constinit thread_local int selectiveDepth;   // deepest ply the last search entered
+extern constinit thread_local int searchThreadsUsed;   // threads the last search ran on
 
 // A node writes its own list and, for a checking move, its child's evasions behind it; each
 // holds fewer than MaxListMoves moves. A node whose list begins beyond this point could run

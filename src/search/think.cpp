@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdio>
 
 #include "board/attacks.h"
 #include "board/game.h"
@@ -26,6 +27,7 @@
 #include "options.h"
 #include "ordering.h"
 #include "thinking.h"
+#include "threads.h"
 #include "tt.h"
 
 namespace {
@@ -287,10 +289,11 @@ void WriteLinesToTable() {
     WritePVToTable(pvTable[0], pvLength[0], searchScore, 0);
 }
 
-// Between iterations: true when the driver should start the next one.
+// Between iterations: true when the driver should start the next one. Only the first thread
+// looks at the clock; a helper goes on until it is stopped.
 bool GoOn(int changed, int best0, int& mates) {
     if (searchScore >= MateBound) return ++mates < MateIterations;
-    if (changed || TimeControl.infinite) return true;
+    if (changed || IsHelperThread() || TimeControl.infinite) return true;
     if (TimeControl.mode == FixedDepthMode || TimeControl.softLimit == 0) return true;
     const unsigned pct = unsigned(Elapsed(TimeControl)) * 100u / unsigned(TimeControl.softLimit);
     if (pct <= 25) return true;
@@ -307,8 +310,9 @@ int Iterate(int best0) {
     for (;;) {
         ++iterationDepth;
         if (iterationDepth > MaxIterationDepth) return iterationDepth - 1;
-        if (!TimeControl.infinite && (iterationDepth > TimeControl.depthLimit ||
-                                      (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth)))
+        if (!IsHelperThread() && !TimeControl.infinite &&
+            (iterationDepth > TimeControl.depthLimit ||
+             (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth)))
             return iterationDepth - 1;
         pvLength[0] = 0;
         const Move first = list[0].move;
@@ -322,6 +326,35 @@ int Iterate(int best0) {
         WriteLinesToTable();
         if (!GoOn(changed, best0, mates)) return iterationDepth;
     }
+}
+
+// The root records as the search expects them, with rootListCount moves at the start of the move
+// stack as the root list.
+void PrepareRoot() {
+    PlyState& root = plyStack[0];
+    root.listBegin = moveStack;
+    root.listEnd = moveStack + rootListCount;
+    plyStack[1].listBegin = root.listEnd;
+    root.keyAt = pos.hashKey;
+    root.inCheck = SideToMoveInCheck();
+    root.extFlags = 0;
+    nodeCount = 0;
+    rootMoveIndex = 0;
+    selectiveDepth = 0;
+    pvLength[0] = 0;   // a search without iterations leaves no variation but its report's move
+}
+
+// The lines each iteration of a root list of `count` moves searches.
+int LinesFor(int count) { return std::clamp(multiPVLines, 1, std::min(count, MaxMultiPV)); }
+
+// The aspiration windows of the first iteration, one for each line.
+void StartIterations() {
+    std::fill(lineAlpha, lineAlpha + lineCount, -Infinity);
+    std::fill(lineBeta, lineBeta + lineCount, Infinity);
+    rootAlpha = -Infinity;
+    rootBeta = Infinity;
+    rootState = 0;
+    pollCounter = 0;
 }
 
 }  // namespace
@@ -352,6 +385,18 @@ int RootMovesToSearch() {
     return count;
 }
 
+void HelperSearch(const MoveEntry* rootList, int rootCount, int helper) {
+    rootListCount = rootCount;
+    for (int i = 0; i < rootCount; ++i) moveStack[i] = {rootList[i].move, 0};
+    PrepareRoot();
+    lineCount = LinesFor(rootCount);
+    iterationDepth = 1 + helper % 2;
+    easyMove = 0;
+    searchScore = 0;
+    StartIterations();
+    Iterate(0);
+}
+
 Move Think() {
     AllotTime(TimeControl);
     rootListCount = 0;
@@ -361,19 +406,10 @@ Move Think() {
     RefreshTables();
     RebuildPieceValues();
 
-    PlyState& root = plyStack[0];
-    root.listBegin = moveStack;
-    root.listEnd = moveStack + rootListCount;
-    plyStack[1].listBegin = root.listEnd;
-    root.keyAt = pos.hashKey;
-    root.inCheck = SideToMoveInCheck();
-    root.extFlags = 0;
+    PrepareRoot();
     pollCounter = NoClockTest;
     iterationDepth = 1;
-    nodeCount = 0;
-    rootMoveIndex = 0;
-    selectiveDepth = 0;
-    pvLength[0] = 0;   // a search without iterations leaves no variation but its report's move
+    searchThreadsUsed = 1;
     StartSearchReport();
 
     PreScore();
@@ -385,23 +421,23 @@ Move Think() {
     // A single legal move is played at once in a game, but an infinite search (analysis) is
     // there to show the line that follows it; so is a mate in one, when several lines are asked
     // for and the others are to be shown.
-    lineCount = std::clamp(multiPVLines, 1, std::min(rootListCount, MaxMultiPV));
+    lineCount = LinesFor(rootListCount);
     int depth = iterationDepth;
     if ((best0 < MateBound || lineCount > 1) && best0 > -MateBound && (rootListCount > 1 || TimeControl.infinite)) {
         easyMove = rootListCount > 1 && best0 - list[1].score > EasyMoveGap;
-        std::fill(lineAlpha, lineAlpha + lineCount, -Infinity);
-        std::fill(lineBeta, lineBeta + lineCount, Infinity);
-        rootAlpha = -Infinity;
-        rootBeta = Infinity;
-        rootState = 0;
-        pollCounter = 0;
+        StartIterations();
+        StartHelpers(list, rootListCount);
         depth = Iterate(best0);
+        searchThreadsUsed = StopHelpers();
     }
 
     const Move best = list[0].move;
     ReportUnshownSearch(depth, searchScore, best);
-    if (LogFile)
-        LogLine(LogFile, "\n[think] et=%d  nodes=%" PRId64 "  move=%s  score=%d", Elapsed(TimeControl) / 10,
-                nodeCount, MoveToLongText(best), searchScore);
+    if (LogFile) {
+        char threads[24] = "";   // a search on one thread is logged as it always was
+        if (searchThreadsUsed > 1) std::snprintf(threads, sizeof threads, "  threads=%d", searchThreadsUsed);
+        LogLine(LogFile, "\n[think] et=%d  nodes=%" PRId64 "  move=%s  score=%d%s", Elapsed(TimeControl) / 10,
+                nodeCount, MoveToLongText(best), searchScore, threads);
+    }
     return best;
 }

@@ -5,6 +5,10 @@
 
 Move Think();
 
+// A helper thread's search (search/threads.h): the same iterations over the first thread's root
+// list, started a ply deeper by every other helper, until the first thread stops them.
+void HelperSearch(const MoveEntry* rootList, int rootCount, int helper);
+
 // The root move the running iteration searches, counted from 0 in the root list's order, and
 // the moves of the root list: what a status request during an analysis reports.
 extern constinit thread_local int rootMoveIndex;

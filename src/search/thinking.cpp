@@ -4,7 +4,8 @@
 // a search has run a while. Mate scores are shown as moves to mate. With several lines, each
 // iteration's are written together. A search that ends before it has printed anything (a mate
 // seen while the root moves are scored, a single move, a depth limit below the first line shown)
-// gets one line for an interface that reads them.
+// gets one line for an interface that reads them. Only the first search thread writes them, with
+// the nodes of all threads.
 #include "thinking.h"
 
 #include <cinttypes>
@@ -15,6 +16,7 @@
 #include "shell/output.h"
 #include "shell/timecontrol.h"
 #include "records.h"
+#include "threads.h"
 #include "tt.h"
 
 namespace {
@@ -47,7 +49,8 @@ void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber, 
     if (pv.length < 1) return;
     const int n = MateDistance(score);
     const int32_t elapsed = Elapsed(TimeControl), ms = elapsed > 0 ? elapsed : 0;
-    const uint64_t nps = uint64_t(nodeCount) * 1000 / uint64_t(ms > 0 ? ms : 1);
+    const int64_t nodes = SearchedNodes();
+    const uint64_t nps = uint64_t(nodes) * 1000 / uint64_t(ms > 0 ? ms : 1);
     char multipv[24] = "", hashfull[24] = "";
     if (lineNumber > 0) std::snprintf(multipv, sizeof multipv, " multipv %d", lineNumber);
     if (passEnd) std::snprintf(hashfull, sizeof hashfull, " hashfull %d", HashFullPermille());
@@ -55,7 +58,7 @@ void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber, 
     int length = std::snprintf(line, sizeof line,
                                "info depth %d seldepth %d%s score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d%s pv",
                                depth, selectiveDepth > depth ? selectiveDepth : depth, multipv, n ? "mate" : "cp",
-                               n ? n : score, mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodeCount, nps, ms,
+                               n ? n : score, mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodes, nps, ms,
                                hashfull);
     for (int i = 0; i < pv.length && length < int(sizeof line) - 8; ++i)
         length += std::snprintf(line + length, sizeof line - size_t(length), " %s", MoveToCoordinate(pv.moves[i]));
@@ -75,7 +78,7 @@ void PrintXboardLine(int depth, int score, int mark, Variation pv) {
                          : n != 0 && score < 0 ? score - XboardMateOffset
                                                : score;
     const long centis = long(Elapsed(TimeControl) / 10);
-    const long long nodes = (long long)nodeCount;
+    const long long nodes = (long long)SearchedNodes();
     if (MateDistance(searchScore) >= 2)
         std::printf("%d %d %ld %lld %s %s", depth, reported, centis, nodes, text, MateFoundText);
     else
@@ -101,7 +104,7 @@ void PrintConsoleLine(int score, int mark, Variation pv) {
     } else {
         PrintPlain(" %6d", score);
     }
-    PrintPlain(" %s %s", FormatCount(uint64_t(nodeCount)), text);
+    PrintPlain(" %s %s", FormatCount(uint64_t(SearchedNodes())), text);
     for (int i = 1; i < pv.length; ++i) {
         PrintPlain(" %s", MoveToShortText(pv.moves[i]));
         if (i % MovesPerConsoleLine == 0 && i + 1 < pv.length) PrintMessage("%s", ContinuationIndent);
@@ -124,11 +127,13 @@ const char* FormatCount(uint64_t n) {
 }
 
 void PrintPassEnd(int score, int mark) {
+    if (IsHelperThread()) return;   // the first thread reports the search
     if (UciMode) PrintUciInfo(iterationDepth, score, mark, RowZero(), 0, true);
     else PrintThinking(score, mark);
 }
 
 void PrintThinking(int score, int mark) {
+    if (IsHelperThread()) return;
     if (UciMode) {
         // A new search starts again at the shallow depths.
         if (mark > 0 || pvTable[0][0] != reportedMove || iterationDepth < reportedDepth)
@@ -144,6 +149,7 @@ void PrintThinking(int score, int mark) {
 // best so far, so there the best comes last (XBoard itself shows the lines of a depth by score,
 // in whatever order they come); the console lists them best first.
 void PrintLines(const RootLine* lines, int count) {
+    if (IsHelperThread()) return;
     for (int k = 0; k < count; ++k) {
         const RootLine& line = lines[XboardMode ? count - 1 - k : k];
         const Variation pv = {line.pv, line.length};
@@ -157,7 +163,7 @@ void PrintLines(const RootLine* lines, int count) {
 void StartSearchReport() { searchShown = false; }
 
 void ReportCurrentMove(Move move, int number) {
-    if (UciMode && Elapsed(TimeControl) >= CurrentMoveAfterMs)
+    if (UciMode && !IsHelperThread() && Elapsed(TimeControl) >= CurrentMoveAfterMs)
         PrintMessage("info currmove %s currmovenumber %d", MoveToCoordinate(move), number);
 }
 

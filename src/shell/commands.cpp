@@ -21,6 +21,7 @@
 #include "eval/evaluate.h"
 #include "search/think.h"
 #include "search/thinking.h"
+#include "search/threads.h"
 #include "shell/bench.h"
 #include "shell/display.h"
 #include "shell/enginemove.h"
@@ -47,8 +48,8 @@ namespace {
 
 // Commands of the xboard protocol that the console does not know (there they are moves, and
 // so invalid ones); numbered on from the end of CommandTable.
-const char* const XboardOnlyTable[] = {"undo",  "remove", "rejected", "option", "memory", "exclude", "include",
-                                       "hint",  "bk",     "draw",     "name",   "rating", "ics",     ""};
+const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", "exclude", "include",
+                                       "hint", "bk",     "draw",     "name",   "rating", "ics",     "cores", ""};
 
 // The argument of "exclude" and "include" that names every move.
 const char* const AllTable[] = {"all", ""};
@@ -59,7 +60,7 @@ enum Command {
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
     CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
     CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory, CmdExclude, CmdInclude, CmdHint, CmdBk, CmdDraw,
-    CmdName, CmdRating, CmdIcs
+    CmdName, CmdRating, CmdIcs, CmdCores
 };
 
 // Message numbers.
@@ -413,7 +414,7 @@ Next Undo(bool twoPlies) {
 
 // The status line of the running analysis, the answer to ".".
 void ShowSearchStatus() {
-    PrintMessage("stat01: %d %" PRId64 " %d %d %d", Elapsed(TimeControl) / 10, nodeCount, iterationDepth,
+    PrintMessage("stat01: %d %" PRId64 " %d %d %d", Elapsed(TimeControl) / 10, SearchedNodes(), iterationDepth,
                  rootListCount - rootMoveIndex - 1, rootListCount);
 }
 
@@ -597,7 +598,8 @@ Next RunCommand(int command, char* arg) {
     case CmdHard: ponderingOn = XboardMode; return Next::Prompt;   // the console never ponders
     case CmdHint: ShowHint(); return Next::Prompt;
     case CmdBk: ShowBookMoves(); return Next::Prompt;
-    default: return Next::Prompt;   // accepted, rejected or ignored; a draw offer is declined so
+    case CmdCores: SetXboardCores(arg); return Next::Prompt;
+    default: return Next::Prompt;   // accepted, rejected or ignored; a draw offer is declined by playing on
     }
 }
 

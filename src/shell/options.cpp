@@ -1,15 +1,17 @@
-// The options and what each one sets: Hash the transposition table (rebuilt as kolva.ini's
-// "hash" builds it), OwnBook the book switch ("book"), Ponder (UCI's) only what the interface
-// says (the engine ponders whenever a "go ponder" asks it to), Style the evaluation's style weight (the
-// "style" command), QuiescenceChecks and NullMoveDepth the search settings of "qcd" and "nad",
-// the button Clear Hash forgets everything the search has learned, and MultiPV sets the number
-// of lines the search reports. Each has one name, one range and one action whichever protocol
-// sets it; the protocols differ only in how they write a value (a check is "true"/"false" in UCI,
-// 1/0 in xboard) and how they refuse one: UCI with an "info string" line, xboard with its error
-// line. A refused line changes nothing. Every option set is noted in the log with the value then
-// in force.
+// The options and what each one sets: Hash the transposition table (rebuilt as kolva.ini's "hash"
+// builds it), Threads the threads of each search ("threads"; xboard's "cores", which XBoard sends
+// to an engine that announces smp=1), OwnBook the book switch ("book"), Ponder (UCI's) only what
+// the interface says (the engine ponders whenever a "go ponder" asks it to), Style the evaluation's
+// style weight (the "style" command), QuiescenceChecks and NullMoveDepth the search settings of
+// "qcd" and "nad", the button Clear Hash forgets everything the search has learned, and MultiPV
+// sets the number of lines the search reports. Each has one name, one range and one action
+// whichever protocol sets it; the protocols differ only in how they write a value (a check is
+// "true"/"false" in UCI, 1/0 in xboard) and how they refuse one: UCI with an "info string" line,
+// xboard with its error line. A refused line changes nothing. Every option set is noted in the log
+// with the value then in force.
 #include "options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/options.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/output.h"
@@ -58,6 +61,8 @@ void ApplyHash(int megabytes) {
         Shutdown(ExitNoMemory);
     }
 }
+int ThreadsValue() { return searchThreads; }
+void ApplyThreads(int threads) { SetSearchThreads(threads); }
 int BookValue() { return BookEnabled ? 1 : 0; }
 void ApplyBook(int on) { BookEnabled = on != 0; }
 int ponderOption = 0;
@@ -78,6 +83,7 @@ void ApplyMultiPV(int lines) { multiPVLines = lines; }
 
 const Option Options[] = {
     {"Hash", Kind::Spin, 0, MaxHashOption, nullptr, false, HashValue, ApplyHash, "info string Hash %d MB"},
+    {"Threads", Kind::Spin, 1, MaxSearchThreads, nullptr, false, ThreadsValue, ApplyThreads, nullptr},
     {"OwnBook", Kind::Check, 0, 1, nullptr, true, BookValue, ApplyBook, nullptr},
     {"Ponder", Kind::Check, 0, 1, nullptr, false, PonderValue, ApplyPonder, nullptr},   // xboard: hard, easy
     {"Style", Kind::Combo, 0, 2, StyleChoices, true, StyleValue, ApplyStyle, nullptr},
@@ -88,6 +94,7 @@ const Option Options[] = {
     {"MultiPV", Kind::Spin, 1, MaxMultiPV, nullptr, true, MultiPVValue, ApplyMultiPV, nullptr},
 };
 const Option& HashOption = Options[0];
+const Option& ThreadsOption = Options[1];
 
 enum class Protocol { Uci, Xboard };
 
@@ -252,6 +259,16 @@ bool SetXboardOption(const char* text) {
         return false;
     }
     Set(*o, v, Protocol::Xboard);
+    return true;
+}
+
+bool SetXboardCores(const char* text) {
+    int64_t cores = 0;
+    if (!ReadUciNumber(TrimCommandBlanks(text), cores)) {
+        PrintMessage("Error (bad value): cores %s", text);
+        return false;
+    }
+    Set(ThreadsOption, int(std::clamp<int64_t>(cores, ThreadsOption.low, ThreadsOption.high)), Protocol::Xboard);
     return true;
 }
 

@@ -17,3 +17,6 @@ void WriteXboardOptionFeatures();
 bool SetXboardOption(const char* text);
 // The argument of xboard's "memory": megabytes for the hash table, by the rule of the Hash option.
 bool SetXboardMemory(const char* text);
+// The argument of xboard's "cores": the threads of each search, brought into the Threads option's
+// range (a machine may have more cores than it takes).
+bool SetXboardCores(const char* text);

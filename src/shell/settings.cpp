@@ -11,6 +11,7 @@
 #include "board/types.h"
 #include "book/book.h"
 #include "search/options.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "messages.h"
 #include "output.h"
@@ -18,11 +19,11 @@
 int timeSafetySeconds = 0;
 
 const char* const SettingsKeywords[] = {"protover", "easy", "hard", "log",  "hash", "qcd", "nad", "tsf",
-                                        "fut1",     "fut2", "book", "lang", "eng",  "esp", "deu", ""};
+                                        "fut1",     "fut2", "book", "lang", "eng",  "esp", "deu", "threads", ""};
 
 namespace {
 
-enum SettingsIndex { KeyLog = 3, KeyHash = 4, KeyQcd = 5, KeyNad = 6, KeyTsf = 7, KeyBook = 10, KeyLang = 11 };
+enum SettingsIndex { KeyLog = 3, KeyHash = 4, KeyQcd = 5, KeyNad = 6, KeyTsf = 7, KeyBook = 10, KeyLang = 11, KeyThreads = 15 };
 constexpr int FirstLanguageKeyword = 11;   // "eng" is 12: index minus this is the SetLanguage choice
 constexpr int MaxKeywordLength = 11;
 constexpr int SettingsLineSize = 128;      // 127 characters and the terminator
@@ -84,6 +85,7 @@ void ApplySetting(char* line) {
         if (ParseNumber(line) == 1) BookEnabled = 1;
         break;
     case KeyLang: SelectLanguage(line); break;
+    case KeyThreads: SetSearchThreads(ParseNumber(line)); break;
     default: break;   // recognised but unused, or unknown
     }
 }

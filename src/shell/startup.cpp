@@ -11,6 +11,7 @@
 #include "board/fen.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "charset.h"
 #include "commands.h"
@@ -119,6 +120,7 @@ void XboardHandshake() {
     SetUpBoard();
     PrintMessage("feature myname=\"%s\"", VersionText);
     PrintMessage("feature %s", "memory=1 exclude=1");
+    PrintMessage("feature smp=1");
     WriteXboardOptionFeatures();
     PrintMessage("feature done=1");
     HoldOutput(false);   // the greeting and the features leave together
@@ -162,6 +164,7 @@ bool ReadStandardInputLine() {
 }
 
 void Shutdown(int status) {
+    StopHelpers();   // the end of input may come while a search runs; its helpers use the tables
     ReleaseBoardTables();
     ReleaseTT();
     if (LogFile) {

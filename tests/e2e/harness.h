@@ -53,6 +53,7 @@ inline constexpr char XboardFeatures[] =
     "feature analyze=1 reuse=0\n"
     "feature myname=\"Kolva v1.9.1 QX\"\n"
     "feature memory=1 exclude=1\n"
+    "feature smp=1\n"
     "feature option=\"OwnBook -check 0\"\n"
     "feature option=\"Style -combo Normal /// Aggressive /// Conservative\"\n"
     "feature option=\"QuiescenceChecks -spin 0 0 64\"\n"

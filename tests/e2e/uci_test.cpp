@@ -29,6 +29,7 @@ size_t Count(const std::string& text, const std::string& piece) {
 
 struct Defaults {
     int hash = 16;
+    int threads = 1;
     const char* book = "false";
     const char* style = "Normal";
     int qcd = 0;
@@ -39,6 +40,7 @@ std::string Handshake(const Defaults& d = {}) {
     return "id name Kolva v1.9.1 QX\n"
            "id author the kolva authors\n"
            "option name Hash type spin default " + std::to_string(d.hash) + " min 0 max 65536\n"
+           "option name Threads type spin default " + std::to_string(d.threads) + " min 1 max 256\n"
            "option name OwnBook type check default " + d.book + "\n"
            "option name Ponder type check default false\n"
            "option name Style type combo default " + d.style + " var Normal var Aggressive var Conservative\n"
@@ -409,6 +411,23 @@ TEST(Uci, HashIsRebuiltByTheSettingsFilesRule) {
               "info string Hash: bad value \"65537\"\n"
               "info string Hash: bad value \"lots\"\n" + Handshake(d),
               Answers(r))
+        << e2e::Visible(r.out);
+}
+
+TEST(Uci, ThreadsTakesOneToTwoHundredFiftySix) {
+    const e2e::Result r = e2e::Run(Uci({"setoption name Threads value 4", "setoption name Threads value 0",
+                                        "setoption name Threads value 257", "setoption name Threads value two",
+                                        "setoption name threads value 256", "uci", "setoption name Threads value 1",
+                                        "uci", "quit"}),
+                                   "threads 3\n");
+    Defaults d, set, one;
+    d.threads = 3;
+    set.threads = 256;
+    one.threads = 1;
+    EXPECT_EQ("info string Threads: bad value \"0\"\n"
+              "info string Threads: bad value \"257\"\n"
+              "info string Threads: bad value \"two\"\n" + Handshake(set) + Handshake(one),
+              Answers(r, d))
         << e2e::Visible(r.out);
 }
 

@@ -23,7 +23,9 @@
 // Left out are inputs with "bench", whose fixed-depth searches take seconds by design (bench_test
 // runs it), and so are UCI's "go depth" and "go nodes" alone (searches without a clock); and
 // anything with "hash" or "memory", which may ask for gigabytes, in the settings, by UCI's option
-// or by xboard's memory command (the settings target reads the settings).
+// or by xboard's memory command (the settings target reads the settings); and anything with
+// "cores" or "threads", whose searches on several threads do not repeat node for node, so that a
+// finding would not replay (the e2e and search tests run them, also under ThreadSanitizer).
 #include <sys/time.h>
 
 #include <algorithm>
@@ -204,7 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* formFeed = static_cast<const uint8_t*>(std::memchr(data, '\f', size));
     const size_t settingsSize = formFeed ? size_t(formFeed - data) : 0, skip = formFeed ? settingsSize + 1 : 0;
     if (Mentions(data, size, "bench") || Mentions(data, size, "hash") || Mentions(data, size, "memory") ||
-        Mentions(data, size, "depth") || Mentions(data, size, "nodes"))
+        Mentions(data, size, "depth") || Mentions(data, size, "nodes") || Mentions(data, size, "cores") ||
+        Mentions(data, size, "threads"))
         return 0;
     fuzz::InScratchDirectory scratch;
     std::remove("kolva.ini");

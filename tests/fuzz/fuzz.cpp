@@ -11,6 +11,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/options.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -28,7 +29,7 @@ void BuildEngineTables() {
 }
 
 Settings CurrentSettings() {
-    return {hashMegabytes, quiescenceCheckDepth, nullMoveDepth, timeSafetySeconds, BookEnabled, Language};
+    return {hashMegabytes, quiescenceCheckDepth, nullMoveDepth, timeSafetySeconds, BookEnabled, Language, searchThreads};
 }
 
 void RestoreSettings(const Settings& s) {
@@ -38,6 +39,7 @@ void RestoreSettings(const Settings& s) {
     timeSafetySeconds = s.tsf;
     BookEnabled = static_cast<unsigned char>(s.book);
     Language = s.language;
+    searchThreads = s.threads;
 }
 
 namespace {

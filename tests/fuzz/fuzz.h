@@ -27,7 +27,7 @@ void BuildEngineTables();
 
 // What the settings file sets, as a run found it, so that the next run can start from the same.
 struct Settings {
-    int hash, qcd, nad, tsf, book, language;
+    int hash, qcd, nad, tsf, book, language, threads;
 };
 Settings CurrentSettings();
 void RestoreSettings(const Settings& s);

@@ -5,6 +5,7 @@
 #include "board/notation.h"
 #include "book/book.h"
 #include "search/options.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "fuzz.h"
 #include "shell/messages.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(s.tsf >= 0 && s.tsf <= 60);
     FUZZ_CHECK(s.book == 0 || s.book == 1);
     FUZZ_CHECK(s.language >= 0 && s.language <= 2);
+    FUZZ_CHECK(s.threads >= 1 && s.threads <= MaxSearchThreads);
     const char* const knightLetters = "NCS";   // English, Spanish, German
     FUZZ_CHECK(PieceLetters[Knight] == knightLetters[s.language]);
     FILE* log = std::fopen("kolva.log", "r");

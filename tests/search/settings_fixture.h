@@ -8,6 +8,7 @@
 
 #include "search/options.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/output.h"
 #include "shell/timecontrol.h"
@@ -16,7 +17,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         post = PostMode, xboard = XboardMode, uci = UciMode, checkDepth = quiescenceCheckDepth, nullDepth = nullMoveDepth;
-        lines = multiPVLines;
+        lines = multiPVLines, threads = searchThreads;
         hash = hashMegabytes, entries = TTEntryCount();
         log = LogFile;
         clock = TimeControl;
@@ -25,7 +26,7 @@ protected:
     void TearDown() override {
         if (!saved) return;   // a set-up that failed before taking them
         PostMode = post, XboardMode = xboard, UciMode = uci, quiescenceCheckDepth = checkDepth, nullMoveDepth = nullDepth;
-        multiPVLines = lines;
+        multiPVLines = lines, searchThreads = threads;
         BringBackRootMoves();
         LogFile = log;
         TimeControl = clock;
@@ -38,7 +39,7 @@ protected:
     }
 
 private:
-    int post = 0, xboard = 0, uci = 0, checkDepth = 0, nullDepth = 0, lines = 1, hash = 0;
+    int post = 0, xboard = 0, uci = 0, checkDepth = 0, nullDepth = 0, lines = 1, threads = 1, hash = 0;
     uint64_t entries = 0;
     FILE* log = nullptr;
     TimeControlRecord clock{};

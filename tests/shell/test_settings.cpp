@@ -10,6 +10,7 @@
 
 #include "book/book.h"
 #include "board/notation.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/messages.h"
 #include "shell/output.h"
@@ -41,6 +42,7 @@ protected:
         timeSafetySeconds = 0;
         BookEnabled = 0;
         SetLanguage(1);
+        searchThreads = 1;
     }
     void TearDown() override {
         ResetToDefaults();
@@ -100,6 +102,21 @@ TEST_F(SettingsFile, KeysValuesAndClamps) {
     for (const IniCase& c : IniCases) {
         ResetToDefaults();
         ExpectSettings(c.expected, Read(c.ini), c.ini);
+    }
+}
+
+// The threads of each search, clamped into 1 .. 256; the other keys leave them alone.
+TEST_F(SettingsFile, ThreadsKeyClampsIntoTheRange) {
+    const struct {
+        const char* ini;
+        int threads;
+    } cases[] = {{"threads 4\n", 4},   {"THREADS\t8\r\n", 8}, {"threads 256\n", 256}, {"threads 257\n", 256},
+                 {"threads 0\n", 1},   {"threads -3\n", 1},    {"threads\n", 1},      {"threads 2\nhash 8\n", 2},
+                 {"cores 4\n", 1},     {"thread 4\n", 1},      {"threads 99999999999\n", 256}};
+    for (const auto& c : cases) {
+        ResetToDefaults();
+        Read(c.ini);
+        EXPECT_EQ(c.threads, searchThreads) << c.ini;
     }
 }
 

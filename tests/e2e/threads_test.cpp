@@ -1,0 +1,269 @@
+// The search on several threads end to end, in live conversations: UCI's Threads and xboard's
+// "cores" set the threads of every search that follows (the log names them), "stop" ends a
+// search on four threads at once with a legal move, "quit" during one ends the program
+// cleanly, an analysis on four threads follows the moves played meanwhile, and a game on four
+// threads plays only legal moves. Each runs under ThreadSanitizer too (scripts/test tsan).
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "session.h"
+
+namespace {
+
+using e2e::Session;
+
+constexpr double Generous = 120;   // seconds; a deadline for what should take a moment, even under a sanitizer
+constexpr double Prompt = 2;       // seconds; far more than an answer during a search may take
+
+std::string After(const Session& s, size_t from) { return e2e::Visible(s.Out().substr(from)); }
+
+const std::regex BestMoveLine("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?\n");
+
+void StartUci(Session& s, int threads) {
+    s.Send("uci");
+    ASSERT_NE(std::string::npos, s.WaitFor("uciok\n", 0, Generous)) << e2e::Visible(s.Out());
+    s.Send("setoption name Threads value " + std::to_string(threads));
+}
+
+// Waits for the next UCI info line of at least the depth; the position after it, or npos.
+size_t WaitForDepth(Session& s, size_t from, int depth, double seconds) {
+    const double deadline = s.Now() + seconds;
+    static const std::regex pattern("info depth ([0-9]+) [^\n]*");
+    while (s.Now() < deadline) {
+        const size_t end = s.WaitFor("\n", from, deadline - s.Now());
+        if (end == std::string::npos) return end;
+        std::smatch m;
+        const std::string line = s.Out().substr(from, end - 1 - from);
+        from = end;
+        if (std::regex_match(line, m, pattern) && std::stoi(m[1]) >= depth) return end;
+    }
+    return std::string::npos;
+}
+
+// The thread counts of the searches in the log, in order: 1 where the line names none.
+std::vector<int> LoggedThreads(const std::string& log) {
+    std::vector<int> threads;
+    static const std::regex think("\\[think\\] [^\n]*?( threads=([0-9]+))?\n");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), think); it != std::sregex_iterator(); ++it)
+        threads.push_back((*it)[2].matched ? std::stoi((*it)[2]) : 1);
+    return threads;
+}
+
+// The node counts of the searches that end with each "bestmove": those of their last info line.
+std::vector<long> SearchNodes(const std::string& out) {
+    std::vector<long> nodes;
+    static const std::regex count(" nodes ([0-9]+) ");
+    size_t start = 0;
+    for (size_t end = out.find("bestmove", start); end != std::string::npos; end = out.find("bestmove", start)) {
+        const std::string search = out.substr(start, end - start);
+        long last = -1;
+        for (auto it = std::sregex_iterator(search.begin(), search.end(), count); it != std::sregex_iterator(); ++it)
+            last = std::stol((*it)[1]);
+        nodes.push_back(last);
+        start = end + 1;
+    }
+    return nodes;
+}
+
+TEST(UciThreads, StopEndsASearchOnFourThreadsAtOnce) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartUci(s, 4));
+    const char* const searches[] = {"go infinite", "go wtime 600000 btime 600000", "go depth 60"};
+    size_t from = 0;
+    for (const char* go : searches) {
+        SCOPED_TRACE(go);
+        s.Send("position startpos moves e2e4");
+        s.Send(go);
+        ASSERT_NE(std::string::npos, WaitForDepth(s, from, 6, Generous)) << After(s, from);
+        const size_t mark = s.Out().size();
+        const double sent = s.Now();
+        s.Send("stop");
+        const size_t best = s.WaitFor("bestmove ", mark, Generous);
+        ASSERT_NE(std::string::npos, best) << After(s, mark);
+        const size_t end = s.WaitFor("\n", best, Generous);
+        ASSERT_NE(std::string::npos, end);
+        const std::string line = s.Out().substr(best - 9, end - best + 9);
+        EXPECT_TRUE(std::regex_match(line, BestMoveLine)) << e2e::Visible(line);
+        const double latency = s.ArrivalOf(best) - sent;
+        RecordProperty(std::string("ms_from_stop_to_bestmove_") + go, int(latency * 1000));
+        EXPECT_LT(latency, Prompt);
+        from = end;
+    }
+    s.Send("isready");
+    ASSERT_NE(std::string::npos, s.WaitFor("readyok\n", from, Generous)) << After(s, from);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::vector<int>({4, 4, 4}), LoggedThreads(s.Log())) << s.Log();
+}
+
+TEST(UciThreads, QuitDuringASearchOnFourThreadsEndsWithStatusZero) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartUci(s, 4));
+    s.Send("go infinite");
+    ASSERT_NE(std::string::npos, WaitForDepth(s, 0, 6, Generous)) << After(s, 0);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
+    EXPECT_NE(std::string::npos, s.Log().find("\n[exit] status=0\n")) << s.Log();
+}
+
+// Up and down between searches. After searches on several threads a new game on one thread
+// searches exactly as the first one did.
+TEST(UciThreads, ThreadsChangeUpAndDownBetweenSearches) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartUci(s, 1));
+    const int counts[] = {1, 4, 8, 2, 1};
+    size_t from = 0;
+    for (int threads : counts) {
+        SCOPED_TRACE(threads);
+        s.Send("setoption name Threads value " + std::to_string(threads));
+        s.Send("ucinewgame");
+        s.Send("position startpos moves d2d4 g8f6");
+        s.Send("go depth 7");
+        const size_t best = s.WaitFor("bestmove ", from, Generous);
+        ASSERT_NE(std::string::npos, best) << After(s, from);
+        const size_t end = s.WaitFor("\n", best, Generous);
+        ASSERT_NE(std::string::npos, end);
+        EXPECT_TRUE(std::regex_match(s.Out().substr(best - 9, end - best + 9), BestMoveLine)) << After(s, from);
+        from = end;
+    }
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::vector<int>({1, 4, 8, 2, 1}), LoggedThreads(s.Log())) << s.Log();
+    const std::vector<long> nodes = SearchNodes(s.Out());
+    ASSERT_EQ(5u, nodes.size()) << e2e::Visible(s.Out());
+    EXPECT_EQ(nodes.front(), nodes.back());
+}
+
+void StartXboard(Session& s, int cores) {
+    s.Send("xboard");
+    s.Send("protover 2");
+    ASSERT_NE(std::string::npos, s.WaitFor("\nfeature done=1\n", 0, Generous)) << e2e::Visible(s.Out());
+    ASSERT_NE(std::string::npos, s.Out().find("\nfeature smp=1\n")) << e2e::Visible(s.Out());
+    s.Send("cores " + std::to_string(cores));
+}
+
+struct Thinking {
+    int depth = 0;
+    std::string firstMove;
+};
+
+// The next whole xboard thinking line at or after `from`; `from` moves past it.
+bool NextThinking(Session& s, size_t& from, Thinking& line, double seconds) {
+    static const std::regex pattern("([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ([^ \n]+)[^\n]*");
+    const double deadline = s.Now() + seconds;
+    for (;;) {
+        const size_t end = s.WaitFor("\n", from, deadline - s.Now());
+        if (end == std::string::npos) return false;
+        const std::string text = s.Out().substr(from, end - 1 - from);
+        from = end;
+        std::smatch m;
+        if (!std::regex_match(text, m, pattern)) continue;
+        line.depth = std::stoi(m[1]);
+        line.firstMove = m[2];
+        return true;
+    }
+}
+
+// From the initial position the first moves of the two sides never share a name: White's reach
+// ranks 3 and 4, Black's ranks 5 and 6 (after 1. e4 too).
+bool IsWhiteOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][34]")); }
+bool IsBlackOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][56]")); }
+
+TEST(XboardThreads, AnalysisOnFourCoresFollowsTheMovesAndQuitEndsIt) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartXboard(s, 4));
+    s.Send("post");
+    s.Send("analyze");
+    // Each change of the position: once the analysis of the old one is past depth 5, the next
+    // line of depth 5 is the new position's.
+    size_t from = 0;
+    Thinking line;
+    auto reachDepth = [&](int depth, bool exactly) {
+        bool found = false;
+        while (!found && NextThinking(s, from, line, Generous)) found = exactly ? line.depth == depth : line.depth >= depth;
+        return found;
+    };
+    ASSERT_TRUE(reachDepth(6, false)) << e2e::Visible(s.Out());
+    EXPECT_TRUE(IsWhiteOpening(line.firstMove)) << line.firstMove;
+    const struct {
+        const char* line;
+        bool (*belongs)(const std::string&);
+    } steps[] = {{"e2e4", IsBlackOpening}, {"undo", IsWhiteOpening}, {"d2d4", IsBlackOpening}};
+    for (const auto& step : steps) {
+        const size_t mark = s.Out().size();
+        s.Send(step.line);
+        from = mark;
+        ASSERT_TRUE(reachDepth(5, true)) << step.line << ": " << After(s, mark);
+        EXPECT_TRUE(step.belongs(line.firstMove)) << step.line << ": " << After(s, mark);
+        ASSERT_TRUE(reachDepth(6, false)) << step.line << ": " << After(s, mark);
+    }
+    const size_t mark = s.Out().size();
+    s.Send(".");
+    const size_t status = s.WaitFor("stat01: ", mark, Generous);
+    ASSERT_NE(std::string::npos, status) << After(s, mark);
+    ASSERT_NE(std::string::npos, s.WaitFor("\n", status, Generous));
+    std::smatch m;
+    const std::string rest = s.Out().substr(status);
+    ASSERT_TRUE(std::regex_search(rest, m, std::regex("^[0-9]+ ([0-9]+) [0-9]+ [0-9]+ 20\n"))) << e2e::Visible(rest);
+    EXPECT_GT(std::stol(m[1]), 0);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::string::npos, s.Out().find("move ")) << e2e::Visible(s.Out());
+    const std::vector<int> threads = LoggedThreads(s.Log());
+    EXPECT_EQ(4u, threads.size()) << s.Log();   // the four positions analysed
+    for (int t : threads) EXPECT_EQ(4, t) << s.Log();
+}
+
+// "cores" sets the threads of the searches that follow, at least one.
+TEST(XboardThreads, CoresSetsTheThreadsOfTheSearchesThatFollow) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartXboard(s, 3));
+    s.Send("sd 5");
+    size_t from = 0;
+    for (const char* next : {"cores 0", "cores 2", "cores 1", ""}) {
+        s.Send("go");
+        from = s.WaitFor("\nmove ", from, Generous);
+        ASSERT_NE(std::string::npos, from) << e2e::Visible(s.Out());
+        s.Send("force");
+        if (*next) s.Send(next);
+    }
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::vector<int>({3, 1, 2, 1}), LoggedThreads(s.Log())) << s.Log();
+}
+
+// The engine plays both sides for forty plies, each move searched on four threads: every move
+// is the search's own (the guard that would replace an illegal one never speaks), and the
+// searches ran on four threads. A game that ends starts the next one.
+TEST(XboardThreads, GameOnFourCoresPlaysOnlyTheSearchesLegalMoves) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartXboard(s, 4));
+    s.Send("sd 5");
+    s.Send("new");
+    s.Send("force");
+    constexpr int Plies = 40;
+    static const std::regex move("move [a-h][1-8][a-h][1-8][nbrq]?\n");
+    size_t from = 0;
+    for (int ply = 0; ply < Plies; ++ply) {
+        s.Send("go");
+        const size_t at = s.WaitFor("\nmove ", from, Generous);
+        ASSERT_NE(std::string::npos, at) << "ply " << ply << ": " << After(s, from);
+        const size_t end = s.WaitFor("\n", at, Generous);
+        ASSERT_NE(std::string::npos, end);
+        EXPECT_TRUE(std::regex_match(s.Out().substr(at - 5, end - at + 5), move)) << After(s, at - 5);
+        from = end - 1;
+        s.Send("force");
+    }
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::string::npos, s.Log().find("[guard]")) << s.Log();
+    EXPECT_EQ(std::string::npos, s.Out().find("Illegal")) << e2e::Visible(s.Out());
+    int searchedOnFour = 0;
+    for (int t : LoggedThreads(s.Log())) searchedOnFour += t == 4;
+    EXPECT_GE(searchedOnFour, 30) << s.Log();   // a single legal move needs no search
+}
+
+}  // namespace
