@@ -21,6 +21,7 @@ require_packages() {
 
 BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 # The fuzz targets need clang and its libFuzzer runtime, which Debian ships in libclang-rt-14-dev
-# (only recommended by clang, so named here).
+# (only recommended by clang, so named here). The tsan target needs g++'s ThreadSanitizer
+# runtime, libtsan2, which g++ brings along; named so that its absence is said plainly.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" g++-multilib lib32ncurses-dev googletest tmux xboard xvfb xdotool fairymax mandoc groff-base
-               polyglot scid gnome-chess dbus clang libclang-rt-14-dev)
+               polyglot scid gnome-chess dbus clang libclang-rt-14-dev libtsan2)
