@@ -4,7 +4,8 @@
 # reports the score and how each game ended. With -u kolva plays in UCI mode, through Debian's
 # polyglot, which adapts a UCI engine to xboard.
 #
-#   tools/match.sh [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir]
+#   tools/match.sh [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-c cores] [-C threads]
+#                  [-k kolva] [-e engine] [-o dir]
 #   tools/match.sh -r -o dir      (only report on the games already played into dir)
 #
 # The base time is minutes or minutes:seconds (-t 0:15), the increment seconds with a fraction
@@ -14,6 +15,10 @@
 # in front of it reads each "hard" as "easy"), so that with -p only the first kolva ponders.
 # The report then counts kolva's ponder searches, their hits and misses (from its log), and the
 # moves after which it went on thinking on the opponent's time (from xboard's debug file).
+# -c gives the engines that many cores (xboard's -smpCores, default 1): xboard sends it as
+# "cores N", which polyglot passes on as UCI's Threads. xboard gives every engine the same; -C
+# lets an opponent that is kolva search on that many threads whatever xboard says (through its
+# kolva.ini, with the "cores" lines kept from it), for kolva against itself on other threads.
 #
 # Exit status: 0 when every game ended normally for kolva (whatever the result), 1 when kolva
 # forfeited on time, played or was charged with an illegal move, crashed or answered a command
@@ -26,6 +31,8 @@ opponent=fairymax
 timeControl=1
 increment=0
 depth=""
+cores=1
+opponentThreads=""
 reportOnly=0
 uci=0
 ponder=0
@@ -36,11 +43,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb-session.sh"
 
 usage() {
-    echo "usage: $0 [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
+    echo "usage: $0 [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-c cores] [-C threads]" \
+         "[-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
     exit 2
 }
 
-while getopts "n:t:i:d:k:e:o:upPrh" option; do
+while getopts "n:t:i:d:c:C:k:e:o:upPrh" option; do
     case $option in
         u) uci=1 ;;
         p) ponder=1 ;;
@@ -49,6 +57,8 @@ while getopts "n:t:i:d:k:e:o:upPrh" option; do
         t) timeControl=$OPTARG ;;
         i) increment=$OPTARG ;;
         d) depth=$OPTARG ;;
+        c) cores=$OPTARG ;;
+        C) opponentThreads=$OPTARG ;;
         k) kolva=$OPTARG ;;
         e) opponent=$OPTARG ;;
         o) outDir=$OPTARG ;;
@@ -59,6 +69,8 @@ done
 [[ $games =~ ^[0-9]+$ && $games -ge 1 ]] || usage
 [[ $timeControl =~ ^[0-9]+(:[0-5][0-9])?$ && ! $timeControl =~ ^0+(:00)?$ ]] || usage
 [[ -z $depth || $depth =~ ^[0-9]+$ ]] || usage
+[[ $cores =~ ^[0-9]+$ && $cores -ge 1 ]] || usage
+[[ -z $opponentThreads || $opponentThreads =~ ^[0-9]+$ ]] || usage
 depthOption=()
 [ -n "$depth" ] && depthOption=(-depth "$depth")
 
@@ -123,6 +135,16 @@ EOF
     [ $easyTwin -eq 1 ] && opponentName=(-sn "kolva-easy")
     ponderOption=-xponder
     [ $ponder -eq 1 ] && ponderOption=-ponder
+    if [ -n "$opponentThreads" ]; then
+        echo "threads $opponentThreads" > "$outDir/opponent/kolva.ini"
+        cat > "$outDir/opponent-wrapper" <<WRAPPER
+#!/bin/sh
+# xboard gives every engine the same cores; this one keeps the threads of its kolva.ini.
+sed -u '/^cores /d' | "$opponentProgram"
+WRAPPER
+        chmod +x "$outDir/opponent-wrapper"
+        opponentProgram=$outDir/opponent-wrapper
+    fi
 
     # A display of our own for xboard.
     xvfbPid=""
@@ -135,7 +157,7 @@ EOF
 
     timeout "$limit" "$xboard" -fcp "$firstEngine" -fd "$outDir/kolva" -scp "$opponentProgram" -sd "$outDir/opponent" "${opponentName[@]}" \
         -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
-        "$ponderOption" -autoflag -smpCores 1 -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
+        "$ponderOption" -autoflag -smpCores "$cores" -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
         -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
     xboardStatus=$?
     [ $xboardStatus -eq 124 ] && echo "match: xboard did not finish within $limit s" >&2
@@ -246,8 +268,11 @@ if [ -f "$outDir/kolva/kolva.log" ]; then
                        if (et + 0 > longest) { longest = et + 0; longestAbort = abort + 0 }
                        if (abort != "" && et + 0 > abort + 0) over++
                        if (abort != "" && (moves == 1 || et - abort > overshoot)) overshoot = et - abort }
+        /^\[think\]/ { threads = 1; for (i = 1; i <= NF; i++) if ($i ~ /^threads=/) threads = substr($i, 9) + 0
+                       if (threads > mostThreads) mostThreads = threads }
         END { if (moves) printf "searches: %d, longest %.2f s (hard limit %.2f s), over the hard limit: %d, largest overshoot %.2f s\n",
-                     moves, longest / 100, longestAbort / 100, over + 0, overshoot / 100 }
+                     moves, longest / 100, longestAbort / 100, over + 0, overshoot / 100
+              if (moves) printf "threads per search: up to %d\n", mostThreads }
     ' "$outDir/kolva/kolva.log"
 fi
 

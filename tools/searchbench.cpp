@@ -1,10 +1,12 @@
 // Search speed on the benchmark positions: nodes, time and nodes per second of each fixed-depth
-// search, and of all of them together, as the median of several runs. The depth of each is the
-// bench's plus the offset, or with "=D" D for all; lines is the number of lines searched
-// (MultiPV, 1 by default), for what the extra lines cost.
+// search, and of all of them together, as the median of several runs, with the geometric mean of
+// the positions' times (the time to a depth). The depth of each is the bench's plus the offset,
+// or with "=D" D for all; lines is the number of lines searched (MultiPV, 1 by default), for what
+// the extra lines cost; threads the threads of every search (1 by default).
 //
-//   kolva-searchbench [runs] [depth offset | =depth] [lines]
+//   kolva-searchbench [runs] [depth offset | =depth] [lines] [threads]
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "eval/evaluate.h"
 #include "search/options.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "shell/bench.h"
 #include "shell/output.h"
@@ -24,6 +27,11 @@ namespace {
 
 constexpr int PositionCount = sizeof BenchPositions / sizeof BenchPositions[0];
 
+template <class T> T Median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +39,7 @@ int main(int argc, char** argv) {
     const bool fixed = argc > 2 && argv[2][0] == '=';
     const int offset = argc > 2 ? std::atoi(argv[2] + (fixed ? 1 : 0)) : 0;
     multiPVLines = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, MaxMultiPV) : 1;
+    SetSearchThreads(argc > 4 ? std::atoi(argv[4]) : 1);
     if (!AcquireBoardTables()) return 1;
     InitBoardTables();
     InitPawnSideInfo();
@@ -40,12 +49,13 @@ int main(int argc, char** argv) {
     PostMode = 0;
     SetDepthLimit(TimeControl, 0);
 
-    std::vector<double> totals;
+    std::vector<double> totals, means;
     std::vector<int32_t> times;
     long long totalNodes = 0;
     for (int run = 0; run < runs; ++run) {
         long long nodes = 0;
         int32_t ms = 0;
+        double logTimes = 0;
         for (const BenchPosition& p : BenchPositions) {
             SetupFromFEN(p.fen);
             const int depth = fixed ? offset : p.depth + offset;
@@ -58,16 +68,18 @@ int main(int argc, char** argv) {
                             (long long)nodeCount, took, took ? double(nodeCount) * 1000.0 / took : 0.0, MoveToCoordinate(m), searchScore);
             nodes += nodeCount;
             ms += took;
+            logTimes += std::log(std::max(took, 1));
         }
         totalNodes = nodes;
         totals.push_back(ms ? nodes * 1000.0 / ms : 0.0);
         times.push_back(ms);
-        std::printf("run %d: %lld nodes in %d ms = %.0f n/s\n", run + 1, nodes, ms, totals.back());
+        means.push_back(std::exp(logTimes / PositionCount));
+        std::printf("run %d: %lld nodes in %d ms = %.0f n/s, geometric mean %.0f ms\n", run + 1, nodes, ms, totals.back(),
+                    means.back());
     }
-    std::sort(totals.begin(), totals.end());
-    std::printf("median of %d runs: %.0f n/s (%lld nodes, %d positions)\n", runs, totals[totals.size() / 2],
-                totalNodes, PositionCount);
-    std::sort(times.begin(), times.end());
-    std::printf("median time of all positions: %d ms\n", times[times.size() / 2]);
+    std::printf("median of %d runs on %d thread%s: %.0f n/s (%lld nodes, %d positions)\n", runs, searchThreads,
+                searchThreads > 1 ? "s" : "", Median(totals), totalNodes, PositionCount);
+    std::printf("median time of all positions: %d ms, geometric mean of the positions' times %.0f ms\n", Median(times),
+                Median(means));
     return 0;
 }

@@ -1,14 +1,14 @@
 // kolva under the real xboard on a virtual display. One short game against fairymax, through
-// tools/match.sh, in each of kolva's protocols: xboard, and UCI through polyglot; and one game
-// in each with xboard's -ponder, against the same kolva kept from pondering, in which kolva must
-// think on the opponent's time and have its expected reply played. It fails when kolva
-// forfeits, plays or is charged with an illegal move, crashes or answers with an error; the
-// result itself does not matter. And kolva as xboard's analysis engine while two moves are
-// typed on the board, through tools/gui-analysis.sh; with its options set from xboard's command
-// line and its settings dialog, through tools/gui-settings.sh; as Scid's UCI analysis engine
-// showing three lines, through tools/scid-analysis.sh; and in GNOME Chess, whose Undo pressed
-// while kolva thinks must stop the search without a move and leave both boards in step, through
-// tools/gnome-chess-undo.sh. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
+// tools/match.sh, in each of kolva's protocols: xboard, and UCI through polyglot, on one thread and
+// on the four cores xboard gives it; and one game in each with xboard's -ponder, against the same
+// kolva kept from pondering, in which kolva must think on the opponent's time and have its expected
+// reply played. It fails when kolva forfeits, plays or is charged with an illegal move, crashes or
+// answers with an error; the result itself does not matter. And kolva as xboard's analysis engine
+// while two moves are typed on the board, through tools/gui-analysis.sh; with its options set from
+// xboard's command line and its settings dialog, through tools/gui-settings.sh; as Scid's UCI
+// analysis engine showing three lines, through tools/scid-analysis.sh; and in GNOME Chess, whose
+// Undo pressed while kolva thinks must stop the search without a move and leave both boards in
+// step, through tools/gnome-chess-undo.sh. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
 // fairymax, polyglot or xdotool (as it needs) is not installed.
 #include <gtest/gtest.h>
 
@@ -39,13 +39,14 @@ std::string RunTool(const std::string& tool, const std::string& options, int& st
     return report;
 }
 
-void ExpectCleanGame(const std::string& options) {
+void ExpectCleanGame(const std::string& options, const std::string& threads = "threads per search: up to 1") {
     int status = -1;
     const std::string report = RunTool("match.sh", options + " -n 1 -t 1 -d 3", status);   // 1 minute, depth 3
     if (status == MatchSkipped) GTEST_SKIP() << report;
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos, report.find("game 1: kolva white")) << report;
     EXPECT_EQ(std::string::npos, report.find("protocol errors")) << report;
+    EXPECT_NE(std::string::npos, report.find(threads)) << report;
 }
 
 TEST(XboardMatch, OneShortGameAgainstFairymaxEndsCleanly) { ExpectCleanGame(""); }
@@ -87,6 +88,16 @@ TEST(UciMatch, PonderingGameThroughPolyglotHasPonderhitsAndEndsCleanly) {
     EXPECT_NE(std::string::npos, report.find("UCI Ponder option set: yes")) << report;
     EXPECT_GE(Figure(report, "ponder searches: "), 5) << report;
     EXPECT_GE(Figure(report, "hits: "), 1) << report;
+}
+
+// The same with four cores: xboard's "cores 4", and polyglot's Threads 4 from it, reach kolva,
+// and its searches run on four threads.
+TEST(XboardMatch, OneShortGameOnFourThreadsEndsCleanly) {
+    ExpectCleanGame("-c 4", "threads per search: up to 4");
+}
+
+TEST(UciMatch, OneShortGameOnFourThreadsThroughPolyglotEndsCleanly) {
+    ExpectCleanGame("-u -c 4", "threads per search: up to 4");
 }
 
 // Ten seconds of analysis with 1. e4 e5 typed on the board: every position is answered by
