@@ -80,9 +80,12 @@ int ScoreToTable(int score, int ply) {
 int StoredDepth(uint64_t data) { return int((data >> DepthShift) & DepthMask); }
 Move StoredMove(uint64_t data) { return Move((data >> MoveShift) & MoveMask); }
 
+// Both halves of the data folded into 32 bits, the upper one turned by half its width so that
+// the fields of the two halves (the move above, bound, score and depth below) do not line up, and
+// the fold in each half of the result.
 constexpr uint64_t Scramble(uint64_t data) {
-    data &= ~OldMark;
-    return (data ^ (data >> 32)) * 0x9E3779B97F4A7C15ull;
+    const uint32_t high = uint32_t((data & ~OldMark) >> 32), fold = uint32_t(data) ^ (high << 16 | high >> 16);
+    return uint64_t(fold) << 32 | fold;
 }
 constexpr uint64_t CheckOf(uint64_t key, uint64_t data) { return key ^ Scramble(data); }
 
@@ -201,7 +204,9 @@ void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move
 
 void AgeTT() {
     if (TTEntries) written.store(true, std::memory_order_relaxed);
-    for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data.Store(TransTable[i].data.Load() | OldMark);
+    // Between searches, so without atomic accesses, which would keep the loop from running on
+    // whole vectors.
+    for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data.SetBitsUnshared(OldMark);
 }
 
 // An entry in use holds data (every store writes a non-zero score field) and has lost the old

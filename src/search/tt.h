@@ -27,6 +27,8 @@ class TableWord {
 public:
     uint64_t Load() const { return std::atomic_ref<uint64_t>(word_).load(std::memory_order_relaxed); }
     void Store(uint64_t value) { std::atomic_ref<uint64_t>(word_).store(value, std::memory_order_relaxed); }
+    // A plain access, which only a table no search thread uses may take.
+    void SetBitsUnshared(uint64_t bits) { word_ |= bits; }
 
 private:
     mutable uint64_t word_;
@@ -41,6 +43,11 @@ public:
     void Store(uint64_t value) {
         std::atomic_ref<uint32_t>(low_).store(uint32_t(value), std::memory_order_relaxed);
         std::atomic_ref<uint32_t>(high_).store(uint32_t(value >> 32), std::memory_order_relaxed);
+    }
+    // A plain access, which only a table no search thread uses may take.
+    void SetBitsUnshared(uint64_t bits) {
+        low_ |= uint32_t(bits);
+        high_ |= uint32_t(bits >> 32);
     }
 
 private:
@@ -74,7 +81,7 @@ void ClearTT();
 bool ProbeTT(int ply, ProbeResult& out);
 bool ReprobeTT(int ply, ProbeResult& out);
 void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move);
-void AgeTT();
+void AgeTT();   // between searches only, with no helper running
 // Per mille of the table the running search has written or read, from a sample of its first
 // entries; 0 without a table.
 int HashFullPermille();
