@@ -5,45 +5,18 @@
 #include <regex>
 #include <string>
 
-#include "harness.h"
-#include "session.h"
+#include "conversation.h"
 
 namespace {
 
+using e2e::After;
+using e2e::IsBlackOpening;
+using e2e::IsWhiteOpening;
+using e2e::NextThinking;
 using e2e::Session;
+using e2e::Thinking;
 
 constexpr double Generous = 60;   // seconds; a deadline for what should take a moment
-
-struct Thinking {
-    int depth = 0, centiseconds = 0;
-    std::string firstMove;
-    size_t at = 0;   // where the line starts in the output
-};
-
-// The next whole thinking line that begins at or after `from`; `from` moves past it.
-bool NextThinking(Session& s, size_t& from, Thinking& line, double seconds) {
-    static const std::regex pattern("([0-9]+) -?[0-9]+ ([0-9]+) [0-9]+ ([^ \n]+)[^\n]*");
-    const double deadline = s.Now() + seconds;
-    for (;;) {
-        size_t end = s.WaitFor("\n", from, deadline - s.Now());
-        if (end == std::string::npos) return false;
-        const std::string text = s.Out().substr(from, end - 1 - from);
-        std::smatch m;
-        const size_t start = from;
-        from = end;
-        if (!std::regex_match(text, m, pattern)) continue;
-        line.depth = std::stoi(m[1]);
-        line.centiseconds = std::stoi(m[2]);
-        line.firstMove = m[3];
-        line.at = start;
-        return true;
-    }
-}
-
-// From the initial position the first moves of the two sides never share a name: White's
-// reach ranks 3 and 4, Black's ranks 5 and 6 (after 1. e4 too).
-bool IsWhiteOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][34]")); }
-bool IsBlackOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][56]")); }
 
 void StartAnalysis(Session& s) {
     s.Send("xboard");
@@ -52,8 +25,6 @@ void StartAnalysis(Session& s) {
     s.Send("post");
     s.Send("analyze");
 }
-
-std::string After(const Session& s, size_t from) { return e2e::Visible(s.Out().substr(from)); }
 
 TEST(XboardAnalysis, RunsUntilToldAndReportsItsStatusOnTheWay) {
     Session s;
@@ -64,14 +35,10 @@ TEST(XboardAnalysis, RunsUntilToldAndReportsItsStatusOnTheWay) {
     s.Pause(5.0);
     ASSERT_TRUE(s.Running()) << e2e::Visible(s.Out());
     const size_t mark = s.Out().size();
-    s.Send(".");
-    const size_t status = s.WaitFor("stat01: ", mark, Generous);
-    ASSERT_NE(std::string::npos, status) << After(s, mark);
-    ASSERT_NE(std::string::npos, s.WaitFor("\n", status, Generous));
+    size_t status = mark;
+    const std::string rest = e2e::StatusLine(s, status, Generous);
     std::smatch m;
-    const std::string rest = s.Out().substr(status);
-    ASSERT_TRUE(std::regex_search(rest, m, std::regex("^([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n")))
-        << e2e::Visible(rest);
+    ASSERT_TRUE(std::regex_match(rest, m, std::regex("([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+)\n"))) << After(s, mark);
     EXPECT_GE(std::stoi(m[1]), 500);   // centiseconds of one search, begun before the pause
     EXPECT_GT(std::stol(m[2]), 0);
     EXPECT_GE(std::stoi(m[3]), 4);

@@ -7,39 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
-#include "session.h"
+#include "conversation.h"
 
 namespace {
 
+using e2e::After;
+using e2e::BestMoveLine;
+using e2e::IsBlackOpening;
+using e2e::IsWhiteOpening;
+using e2e::NextThinking;
 using e2e::Session;
+using e2e::Thinking;
+using e2e::WaitForDepth;
 
 constexpr double Generous = 120;   // seconds; a deadline for what should take a moment, even under a sanitizer
 constexpr double Prompt = 2;       // seconds; far more than an answer during a search may take
-
-std::string After(const Session& s, size_t from) { return e2e::Visible(s.Out().substr(from)); }
-
-const std::regex BestMoveLine("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?\n");
 
 void StartUci(Session& s, int threads) {
     s.Send("uci");
     ASSERT_NE(std::string::npos, s.WaitFor("uciok\n", 0, Generous)) << e2e::Visible(s.Out());
     s.Send("setoption name Threads value " + std::to_string(threads));
-}
-
-// Waits for the next UCI info line of at least the depth; the position after it, or npos.
-size_t WaitForDepth(Session& s, size_t from, int depth, double seconds) {
-    const double deadline = s.Now() + seconds;
-    static const std::regex pattern("info depth ([0-9]+) [^\n]*");
-    while (s.Now() < deadline) {
-        const size_t end = s.WaitFor("\n", from, deadline - s.Now());
-        if (end == std::string::npos) return end;
-        std::smatch m;
-        const std::string line = s.Out().substr(from, end - 1 - from);
-        from = end;
-        if (std::regex_match(line, m, pattern) && std::stoi(m[1]) >= depth) return end;
-    }
-    return std::string::npos;
 }
 
 // The thread counts of the searches in the log, in order: 1 where the line names none.
@@ -78,18 +65,10 @@ TEST(UciThreads, StopEndsASearchOnFourThreadsAtOnce) {
         s.Send(go);
         ASSERT_NE(std::string::npos, WaitForDepth(s, from, 6, Generous)) << After(s, from);
         const size_t mark = s.Out().size();
-        const double sent = s.Now();
-        s.Send("stop");
-        const size_t best = s.WaitFor("bestmove ", mark, Generous);
-        ASSERT_NE(std::string::npos, best) << After(s, mark);
-        const size_t end = s.WaitFor("\n", best, Generous);
-        ASSERT_NE(std::string::npos, end);
-        const std::string line = s.Out().substr(best - 9, end - best + 9);
-        EXPECT_TRUE(std::regex_match(line, BestMoveLine)) << e2e::Visible(line);
-        const double latency = s.ArrivalOf(best) - sent;
-        RecordProperty(std::string("ms_from_stop_to_bestmove_") + go, int(latency * 1000));
-        EXPECT_LT(latency, Prompt);
-        from = end;
+        const e2e::Answer answer = e2e::StopAndAwaitBestMove(s, from, Generous);
+        EXPECT_TRUE(std::regex_match(answer.line, BestMoveLine)) << After(s, mark);
+        RecordProperty(std::string("ms_from_stop_to_bestmove_") + go, int(answer.seconds * 1000));
+        EXPECT_LT(answer.seconds, Prompt);
     }
     s.Send("isready");
     ASSERT_NE(std::string::npos, s.WaitFor("readyok\n", from, Generous)) << After(s, from);
@@ -145,33 +124,6 @@ void StartXboard(Session& s, int cores) {
     s.Send("cores " + std::to_string(cores));
 }
 
-struct Thinking {
-    int depth = 0;
-    std::string firstMove;
-};
-
-// The next whole xboard thinking line at or after `from`; `from` moves past it.
-bool NextThinking(Session& s, size_t& from, Thinking& line, double seconds) {
-    static const std::regex pattern("([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ([^ \n]+)[^\n]*");
-    const double deadline = s.Now() + seconds;
-    for (;;) {
-        const size_t end = s.WaitFor("\n", from, deadline - s.Now());
-        if (end == std::string::npos) return false;
-        const std::string text = s.Out().substr(from, end - 1 - from);
-        from = end;
-        std::smatch m;
-        if (!std::regex_match(text, m, pattern)) continue;
-        line.depth = std::stoi(m[1]);
-        line.firstMove = m[2];
-        return true;
-    }
-}
-
-// From the initial position the first moves of the two sides never share a name: White's reach
-// ranks 3 and 4, Black's ranks 5 and 6 (after 1. e4 too).
-bool IsWhiteOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][34]")); }
-bool IsBlackOpening(const std::string& move) { return std::regex_match(move, std::regex("N?[a-h][56]")); }
-
 TEST(XboardThreads, AnalysisOnFourCoresFollowsTheMovesAndQuitEndsIt) {
     Session s("log 1\n");
     ASSERT_NO_FATAL_FAILURE(StartXboard(s, 4));
@@ -201,13 +153,10 @@ TEST(XboardThreads, AnalysisOnFourCoresFollowsTheMovesAndQuitEndsIt) {
         ASSERT_TRUE(reachDepth(6, false)) << step.line << ": " << After(s, mark);
     }
     const size_t mark = s.Out().size();
-    s.Send(".");
-    const size_t status = s.WaitFor("stat01: ", mark, Generous);
-    ASSERT_NE(std::string::npos, status) << After(s, mark);
-    ASSERT_NE(std::string::npos, s.WaitFor("\n", status, Generous));
+    size_t after = mark;
+    const std::string status = e2e::StatusLine(s, after, Generous);
     std::smatch m;
-    const std::string rest = s.Out().substr(status);
-    ASSERT_TRUE(std::regex_search(rest, m, std::regex("^[0-9]+ ([0-9]+) [0-9]+ [0-9]+ 20\n"))) << e2e::Visible(rest);
+    ASSERT_TRUE(std::regex_match(status, m, std::regex("[0-9]+ ([0-9]+) [0-9]+ [0-9]+ 20\n"))) << After(s, mark);
     EXPECT_GT(std::stol(m[1]), 0);
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));

@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "harness.h"
-#include "session.h"
+#include "conversation.h"
 
 namespace {
 
+using e2e::After;
+using e2e::BestMoveLine;
 using e2e::Session;
+using e2e::WaitForDepth;
 
 constexpr double Generous = 60;   // seconds; a deadline for what should take a moment
 constexpr double Prompt = 2;      // seconds; far more than an answer during a search may take
@@ -22,25 +24,6 @@ constexpr double Prompt = 2;      // seconds; far more than an answer during a s
 void StartUci(Session& s) {
     s.Send("uci");
     ASSERT_NE(std::string::npos, s.WaitFor("uciok\n", 0, Generous)) << e2e::Visible(s.Out());
-}
-
-std::string After(const Session& s, size_t from) { return e2e::Visible(s.Out().substr(from)); }
-
-const std::regex BestMoveLine("bestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?\n");
-
-// Waits for the next info line of at least the depth; the position after it, or npos.
-size_t WaitForDepth(Session& s, size_t from, int depth, double seconds) {
-    const double deadline = s.Now() + seconds;
-    static const std::regex pattern("info depth ([0-9]+) [^\n]*");
-    while (s.Now() < deadline) {
-        const size_t end = s.WaitFor("\n", from, deadline - s.Now());
-        if (end == std::string::npos) return end;
-        std::smatch m;
-        const std::string line = s.Out().substr(from, end - 1 - from);
-        from = end;
-        if (std::regex_match(line, m, pattern) && std::stoi(m[1]) >= depth) return end;
-    }
-    return std::string::npos;
 }
 
 TEST(UciSearch, IsReadyIsAnsweredWhileGoInfiniteSearchesOn) {
@@ -83,17 +66,11 @@ TEST(UciSearch, StopIsAnsweredAtOnceWithTheBestMoveSoFar) {
         ASSERT_NE(std::string::npos, WaitForDepth(s, from, 5, Generous)) << After(s, from);
         s.Pause(0.2);
         const size_t mark = s.Out().size();
-        const double sent = s.Now();
-        s.Send("stop");
-        const size_t best = s.WaitFor("bestmove ", mark, Generous);
-        ASSERT_NE(std::string::npos, best) << After(s, mark);
-        const size_t end = s.WaitFor("\n", best, Generous);
-        ASSERT_NE(std::string::npos, end);
-        const std::string line = s.Out().substr(best - 9, end - best + 9);
-        EXPECT_TRUE(std::regex_match(line, BestMoveLine)) << e2e::Visible(line);
-        latencies.push_back(int((s.ArrivalOf(best) - sent) * 1000));
+        const e2e::Answer answer = e2e::StopAndAwaitBestMove(s, from, Generous);
+        ASSERT_FALSE(answer.line.empty()) << After(s, mark);
+        EXPECT_TRUE(std::regex_match(answer.line, BestMoveLine)) << e2e::Visible(answer.line);
+        latencies.push_back(int(answer.seconds * 1000));
         EXPECT_LT(latencies.back(), Prompt * 1000);
-        from = end;
     }
     std::sort(latencies.begin(), latencies.end());
     RecordProperty("median_ms_from_stop_to_bestmove", latencies[latencies.size() / 2]);
