@@ -6,11 +6,11 @@
 // needs it.
 //
 // All search threads share the table and take no lock. An entry holds its data and, instead of
-// the bare key, the key combined with a scramble of the data: an entry whose words (or, on a
-// 32-bit build, whose halves) come from different writes gives back another key, and the probe
-// misses. The scramble spreads every bit of the data over both halves of the check, so that no
-// mixture of halves can keep the key a probe looks for. The old mark stays out of it: aging and
-// the probe that clears the mark rewrite the data word alone.
+// the bare key, the key combined with the data: an entry whose words come from different writes
+// gives back another key, and the probe misses. A 32-bit build writes each word in two halves, so
+// there the key is combined with a scramble that spreads every bit of the data over both halves,
+// so that no mixture of halves can keep the key a probe looks for either. The old mark stays out
+// of it: aging and the probe that clears the mark rewrite the data word alone.
 #include "tt.h"
 
 #include <unistd.h>
@@ -80,6 +80,10 @@ int ScoreToTable(int score, int ply) {
 int StoredDepth(uint64_t data) { return int((data >> DepthShift) & DepthMask); }
 Move StoredMove(uint64_t data) { return Move((data >> MoveShift) & MoveMask); }
 
+#if UINTPTR_MAX > 0xFFFFFFFFu
+// Words are read and written whole: the data itself is all the check needs.
+constexpr uint64_t Scramble(uint64_t data) { return data & ~OldMark; }
+#else
 // Both halves of the data folded into 32 bits, the upper one turned by half its width so that
 // the fields of the two halves (the move above, bound, score and depth below) do not line up, and
 // the fold in each half of the result.
@@ -87,6 +91,7 @@ constexpr uint64_t Scramble(uint64_t data) {
     const uint32_t high = uint32_t((data & ~OldMark) >> 32), fold = uint32_t(data) ^ (high << 16 | high >> 16);
     return uint64_t(fold) << 32 | fold;
 }
+#endif
 constexpr uint64_t CheckOf(uint64_t key, uint64_t data) { return key ^ Scramble(data); }
 
 // Whether the entry holds the key, judged on its data word as read into `data`.

@@ -172,8 +172,9 @@ TEST_F(TransTableTest, MateScoresAreStoredIndependentOfThePath) {
 constexpr uint64_t KeyD = 0x9F3C5A1278E40010ull, KeyE = 0x13B7E29C4A0E0010ull;
 
 // An entry put together from two writes, its check word and its data word, and on a 32-bit build
-// any of their halves, taken from either: only an entry wholly of one write is found, and only
-// for the key of that write. The two writes differ in every half of both words.
+// (which writes a word in two halves) any of their halves, taken from either: only an entry wholly
+// of one write is found, and only for the key of that write. The two writes differ in every half
+// of both words.
 TEST_F(TransTableTest, EntryMadeOfTwoWritesIsFoundForNeitherKey) {
     const struct {
         uint64_t first, second;
@@ -195,6 +196,8 @@ TEST_F(TransTableTest, EntryMadeOfTwoWritesIsFoundForNeitherKey) {
         const Words a = written(p.first, 36, MoveA, 77, BoundExact);
         const Words b = written(p.second, 24, MoveB, -5, BoundLower);
         for (int mix = 0; mix < 16; ++mix) {
+            const bool wholeWords = (mix & 3) % 3 == 0 && (mix & 12) % 12 == 0;
+            if (sizeof(void*) == 8 && !wholeWords) continue;
             ClearTT();
             TTEntry& slot = const_cast<TTEntry&>(TTBucket(p.first)[0]);
             slot.check.Store(halves(a.check, b.check, mix & 1, mix & 2));
