@@ -166,6 +166,18 @@ TEST(XboardThreads, AnalysisOnFourCoresFollowsTheMovesAndQuitEndsIt) {
     for (int t : threads) EXPECT_EQ(4, t) << s.Log();
 }
 
+// The end of the input during an analysis on four cores ends the program as always, with the
+// helpers stopped before the tables they search go.
+TEST(XboardThreads, EndOfInputDuringAnAnalysisOnFourCores) {
+    const e2e::Result r = e2e::Run("xboard\nprotover 2\ncores 4\npost\nanalyze\nping 1\n", "log 1\n", int(Generous));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(2, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("\npong 1\n")) << e2e::Visible(r.out);
+    EXPECT_EQ("\n[exit] status=2\n\n", r.log.substr(r.log.size() - 18));
+    // The search that "ping" ended; the next one, which the end of the input ended, logs nothing.
+    EXPECT_EQ(std::vector<int>({4}), LoggedThreads(r.log)) << r.log;
+}
+
 // "cores" sets the threads of the searches that follow, at least one.
 TEST(XboardThreads, CoresSetsTheThreadsOfTheSearchesThatFollow) {
     Session s("log 1\n");
