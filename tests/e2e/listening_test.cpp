@@ -10,38 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "conversation.h"
 #include "harness.h"
 #include "session.h"
 
 namespace {
 
+using e2e::After;
+using e2e::NextThinking;
 using e2e::Session;
+using e2e::Thinking;
 
 constexpr double Generous = 60;   // seconds; a deadline for what should take a moment
-
-std::string After(const Session& s, size_t from) { return e2e::Visible(s.Out().substr(from)); }
-
-struct Thinking {
-    int depth = 0;
-    std::string firstMove;
-};
-
-// The next whole thinking line after `from`, which moves past it.
-bool NextThinking(Session& s, size_t& from, Thinking& line, double seconds) {
-    static const std::regex pattern("([0-9]+) -?[0-9]+ [0-9]+ [0-9]+ ([^ \n]+)[^\n]*");
-    const double deadline = s.Now() + seconds;
-    for (;;) {
-        const size_t end = s.WaitFor("\n", from, deadline - s.Now());
-        if (end == std::string::npos) return false;
-        const std::string text = s.Out().substr(from, end - 1 - from);
-        from = end;
-        std::smatch m;
-        if (!std::regex_match(text, m, pattern)) continue;
-        line.depth = std::stoi(m[1]);
-        line.firstMove = m[2];
-        return true;
-    }
-}
 
 // The node count of the last thinking line between two places of the output.
 int64_t LastNodes(const Session& s, size_t from, size_t to) {
@@ -336,7 +316,9 @@ TEST(XboardPondering, TheExpectedReplyContinuesThePonderSearchAsTheEnginesSearch
         << After(s, sentAt);
     EXPECT_GE(std::stoi(status[2]), pondered) << After(s, pong);
     EXPECT_GE(std::stoll(status[1]), ponderedNodes) << After(s, pong);
-    for (size_t at = sentAt; NextThinking(s, at, line, 0);) EXPECT_GE(line.depth, pondered) << After(s, sentAt);
+    // (Up to the move: after it the engine ponders again, from the shallow depths.)
+    for (size_t at = sentAt; NextThinking(s, at, line, 0) && line.at < next;)
+        EXPECT_GE(line.depth, pondered) << After(s, sentAt);
     EXPECT_GT(took, 1.0);
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
