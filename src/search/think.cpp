@@ -147,7 +147,7 @@ int SearchRoot(int depth, int from) {
             rootMoveIndex = i;
             ReportCurrentMove(move, i + 1);
             int64_t nodesBefore = nodeCount;
-            int score;
+            int score = 0;   // SearchRootMove sets it whenever it returns true
             if (!SearchRootMove(move, depth, alpha, window, first, nodesBefore, score)) {
                 MoveToFront(list + from, list + i);
                 return MateScore;
@@ -289,11 +289,17 @@ void WriteLinesToTable() {
     WritePVToTable(pvTable[0], pvLength[0], searchScore, 0);
 }
 
-// Between iterations: true when the driver should start the next one. Only the first thread
-// looks at the clock; a helper goes on until it is stopped.
-bool GoOn(int changed, int best0, int& mates) {
-    if (searchScore >= MateBound) return ++mates < MateIterations;
-    if (changed || IsHelperThread() || TimeControl.infinite) return true;
+// The first thread's judgements between iterations, on the limits of the search. Out of line,
+// so that a helper, which never asks, does not load the clock record even speculatively (a
+// compiler may fold a cheap test of it into the test that keeps helpers out), while the first
+// thread may be writing it (a ponder hit).
+[[gnu::noinline]] bool DepthLimitReached() {
+    return !TimeControl.infinite && (iterationDepth > TimeControl.depthLimit ||
+                                     (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth));
+}
+
+[[gnu::noinline]] bool ClockAllowsAnotherIteration(int best0) {
+    if (TimeControl.infinite) return true;
     if (TimeControl.mode == FixedDepthMode || TimeControl.softLimit == 0) return true;
     const unsigned pct = unsigned(Elapsed(TimeControl)) * 100u / unsigned(TimeControl.softLimit);
     if (pct <= 25) return true;
@@ -303,6 +309,14 @@ bool GoOn(int changed, int best0, int& mates) {
     return pct <= 200;
 }
 
+// Between iterations: true when the driver should start the next one. Only the first thread
+// looks at the clock; a helper goes on until it is stopped.
+bool GoOn(int changed, int best0, int& mates) {
+    if (searchScore >= MateBound) return ++mates < MateIterations;
+    if (changed || IsHelperThread()) return true;
+    return ClockAllowsAnotherIteration(best0);
+}
+
 // The iterations; returns the depth of the last one searched, in full or in part.
 int Iterate(int best0) {
     MoveEntry* list = RootList();
@@ -310,10 +324,7 @@ int Iterate(int best0) {
     for (;;) {
         ++iterationDepth;
         if (iterationDepth > MaxIterationDepth) return iterationDepth - 1;
-        if (!IsHelperThread() && !TimeControl.infinite &&
-            (iterationDepth > TimeControl.depthLimit ||
-             (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth)))
-            return iterationDepth - 1;
+        if (!IsHelperThread() && DepthLimitReached()) return iterationDepth - 1;
         pvLength[0] = 0;
         const Move first = list[0].move;
         searchScore = lineCount == 1 ? SearchRoot(OnePly * iterationDepth, 0) : SearchLines(OnePly * iterationDepth);

@@ -1,8 +1,9 @@
 // The search on several threads end to end, in live conversations: UCI's Threads and xboard's
 // "cores" set the threads of every search that follows (the log names them), "stop" ends a
 // search on four threads at once with a legal move, "quit" during one ends the program
-// cleanly, an analysis on four threads follows the moves played meanwhile, and a game on four
-// threads plays only legal moves. Each runs under ThreadSanitizer too (scripts/test tsan).
+// cleanly, pondering, "?" and a take-back during a search work as on one thread, an analysis on
+// four threads follows the moves played meanwhile, and a game on four threads plays only legal
+// moves. Each runs under ThreadSanitizer too (scripts/test tsan).
 #include <regex>
 #include <string>
 #include <vector>
@@ -72,6 +73,42 @@ TEST(UciThreads, StopEndsASearchOnFourThreadsAtOnce) {
     }
     s.Send("isready");
     ASSERT_NE(std::string::npos, s.WaitFor("readyok\n", from, Generous)) << After(s, from);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::vector<int>({4, 4, 4}), LoggedThreads(s.Log())) << s.Log();
+}
+
+// A ponder search on four threads: "isready" is answered while it runs, "ponderhit" turns it
+// into the search for the move, which then ends on its clock; "stop" ends the next one at once,
+// and after "Clear Hash" a search on four threads plays a legal move again.
+TEST(UciThreads, PonderhitStopAndClearHashWithFourThreads) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartUci(s, 4));
+    size_t from = 0;
+    s.Send("position startpos moves e2e4 e7e5");
+    s.Send("go ponder wtime 3000 btime 3000");
+    ASSERT_NE(std::string::npos, WaitForDepth(s, from, 6, Generous)) << After(s, from);
+    s.Send("isready");
+    const size_t ready = s.WaitFor("readyok\n", from, Generous);
+    ASSERT_NE(std::string::npos, ready) << After(s, from);
+    EXPECT_EQ(std::string::npos, s.Out().find("bestmove", from)) << After(s, from);
+    s.Send("ponderhit");
+    const size_t best = s.WaitFor("bestmove ", ready, Generous);
+    ASSERT_NE(std::string::npos, best) << After(s, ready);
+    const size_t end = s.WaitFor("\n", best, Generous);
+    ASSERT_NE(std::string::npos, end);
+    EXPECT_TRUE(std::regex_match(s.Out().substr(best - 9, end - best + 9), BestMoveLine)) << After(s, ready);
+    from = end;
+    s.Send("position startpos moves d2d4 d7d5");
+    s.Send("go ponder wtime 600000 btime 600000");
+    ASSERT_NE(std::string::npos, WaitForDepth(s, from, 6, Generous)) << After(s, from);
+    const e2e::Answer answer = e2e::StopAndAwaitBestMove(s, from, Generous);
+    EXPECT_TRUE(std::regex_match(answer.line, BestMoveLine)) << After(s, end);
+    EXPECT_LT(answer.seconds, Prompt);
+    s.Send("setoption name Clear Hash");
+    s.Send("go depth 6");
+    const size_t again = s.WaitFor("bestmove ", from, Generous);
+    ASSERT_NE(std::string::npos, again) << After(s, from);
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
     EXPECT_EQ(std::vector<int>({4, 4, 4}), LoggedThreads(s.Log())) << s.Log();
@@ -176,6 +213,37 @@ TEST(XboardThreads, EndOfInputDuringAnAnalysisOnFourCores) {
     EXPECT_EQ("\n[exit] status=2\n\n", r.log.substr(r.log.size() - 18));
     // The search that "ping" ended; the next one, which the end of the input ended, logs nothing.
     EXPECT_EQ(std::vector<int>({4}), LoggedThreads(r.log)) << r.log;
+}
+
+// A game search on four cores hears the interface: "?" plays at once; then, pondering on the
+// reply it expects (again on four threads), a take-back ("force", "undo") stops the ponder
+// search without a move.
+TEST(XboardThreads, MoveNowAndATakeBackDuringAPonderSearchOnFourCores) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(StartXboard(s, 4));
+    for (const char* line : {"new", "hard", "st 30", "post", "go"}) s.Send(line);
+    size_t from = 0;
+    Thinking line;
+    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    const double sent = s.Now();
+    s.Send("?");
+    const size_t move = s.WaitFor("\nmove ", from, Generous);
+    ASSERT_NE(std::string::npos, move) << After(s, from);
+    EXPECT_LT(s.Now() - sent, 10.0);   // the search alone would have run for 30 s
+    from = s.WaitFor("\n", move + 1, Generous);
+    ASSERT_NE(std::string::npos, from);
+    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, move);   // pondering
+    s.Send("force");
+    s.Send("undo");
+    s.Send("ping 1");
+    const size_t pong = s.WaitFor("pong 1\n", from, Generous);
+    ASSERT_NE(std::string::npos, pong) << After(s, move);
+    EXPECT_EQ(std::string::npos, s.Out().find("\nmove ", move + 1)) << After(s, move);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    const std::string log = s.Log();
+    EXPECT_NE(std::string::npos, log.find("[ponder] ")) << log;
+    for (int t : LoggedThreads(log)) EXPECT_EQ(4, t) << log;
 }
 
 // "cores" sets the threads of the searches that follow, at least one.
