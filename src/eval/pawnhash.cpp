@@ -1,5 +1,6 @@
-// The pawn hash table's memory: acquired and released with the transposition table, and zeroed
-// whenever that table is cleared. What goes into an entry is decided in pawns.cpp.
+// The pawn hash table's memory: the first search thread's acquired and released with the
+// transposition table, a helper's kept by the parallel search, each zeroed whenever the
+// transposition table is cleared. What goes into an entry is decided in pawns.cpp.
 #include "pawnhash.h"
 #include <cstdlib>
 #include <cstring>
@@ -8,14 +9,18 @@ constinit thread_local PawnInfo* PawnHashTable = nullptr;
 
 // Zeroed by calloc: a page the search never reaches is never touched, which matters for the
 // tables of many helper threads.
+PawnInfo* NewPawnHashTable() { return static_cast<PawnInfo*>(std::calloc(PawnHashEntries, sizeof(PawnInfo))); }
+void FreePawnHashTable(PawnInfo* table) { std::free(table); }
+void ClearPawnHashTable(PawnInfo* table) {
+    if (table) std::memset(table, 0, sizeof(PawnInfo) * PawnHashEntries);
+}
+
 bool AcquirePawnHash() {
-    PawnHashTable = static_cast<PawnInfo*>(std::calloc(PawnHashEntries, sizeof(PawnInfo)));
+    PawnHashTable = NewPawnHashTable();
     return PawnHashTable != nullptr;
 }
 void ReleasePawnHash() {
-    std::free(PawnHashTable);
+    FreePawnHashTable(PawnHashTable);
     PawnHashTable = nullptr;
 }
-void ClearPawnHash() {
-    if (PawnHashTable) std::memset(PawnHashTable, 0, sizeof(PawnInfo) * PawnHashEntries);
-}
+void ClearPawnHash() { ClearPawnHashTable(PawnHashTable); }

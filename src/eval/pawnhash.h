@@ -23,9 +23,13 @@ static_assert(sizeof(PawnInfo) == 24, "the pawn hash entry is 24 bytes");
 constexpr uint8_t OutsideWhiteLeft = 1, OutsideBlackLeft = 2, OutsideWhiteRight = 4, OutsideBlackRight = 8;
 
 // Each search thread has its own table: the first thread's comes and goes with the transposition
-// table, a helper's with the helper (search/threads.h).
+// table; a helper's is kept from one of its searches to the next (search/threads.h).
 extern constinit thread_local PawnInfo* PawnHashTable;
 
-bool AcquirePawnHash();
+bool AcquirePawnHash();   // the calling thread's PawnHashTable
 void ReleasePawnHash();
 void ClearPawnHash();
+
+PawnInfo* NewPawnHashTable();   // zeroed; nullptr without the memory
+void FreePawnHashTable(PawnInfo* table);
+void ClearPawnHashTable(PawnInfo* table);   // nullptr: nothing to clear

@@ -42,22 +42,36 @@ NodeSlot helperNodes[MaxSearchThreads];
 std::atomic<bool> helpersStop{false};
 std::vector<std::thread> helpers;   // touched by the first thread only
 
+// Each helper's pawn table, by its number, kept from one search to the next so that a helper
+// does not start every search (a fraction of a second in a fast game) with a cold cache. A
+// helper uses only its own slot while it runs; the first thread touches them between searches.
+PawnInfo* helperPawnTables[MaxSearchThreads] = {};
+
 void RunHelper(int index) {
     pthread_setname_np(pthread_self(), HelperThreadName);   // for top -H, gdb and the tests
     searchThreadIndex = index;
-    if (!AcquirePawnHash()) return;   // no memory for its pawn table: the others search without it
+    if (!helperPawnTables[index]) helperPawnTables[index] = NewPawnHashTable();
+    PawnHashTable = helperPawnTables[index];
+    if (!PawnHashTable) return;   // no memory for its pawn table: the others search without it
     pos = rootCopy.position;
     std::memcpy(historyTable, rootCopy.history, sizeof historyTable);
     maxHistory = rootCopy.maxHistory;
     HelperSearch(rootCopy.list, rootCopy.count, index);
     helperNodes[index].nodes.store(nodeCount, std::memory_order_relaxed);
-    ReleasePawnHash();
 }
 
 }  // namespace
 
 void SetSearchThreads(int threads) {
     searchThreads = threads < 1 ? 1 : threads > MaxSearchThreads ? MaxSearchThreads : threads;
+    for (int index = searchThreads; index < MaxSearchThreads; ++index) {
+        FreePawnHashTable(helperPawnTables[index]);
+        helperPawnTables[index] = nullptr;
+    }
+}
+
+void ClearHelperPawnTables() {
+    for (PawnInfo* table : helperPawnTables) ClearPawnHashTable(table);
 }
 
 void StartHelpers(const MoveEntry* rootList, int rootCount) {
@@ -88,7 +102,7 @@ int StopHelpers() {
     for (size_t index = 1; index <= helpers.size(); ++index) nodes += helperNodes[index].nodes.load(std::memory_order_relaxed);
     const int threads = 1 + int(helpers.size());
     helpers.clear();
-    nodeCount += int(nodes);
+    nodeCount += nodes;
     return threads;
 }
 

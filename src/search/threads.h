@@ -1,14 +1,16 @@
 // The parallel search: one search on several threads over the same root position, sharing the
 // transposition table and nothing else they write (the design usually called lazy SMP).
 //
-// How the state is split. Everything one search thread works on is thread_local, under the names
-// it always had: the position and its pin cache (board), the search records, history, killers,
+// How the state is split. Everything one search thread works on is thread_local, under the names it
+// always had: the position and its pin cache (board), the search records, history, killers,
 // principal variation and move stack, the root list and the driver's view of the root, the stop
-// flag and poll counter, the node count (search), and the game phase, pawn hash table and the
-// copy of its entry (eval). Shared by all threads and only read while they search: the settings,
-// the game history and root moves of the game, the piece values, the clock record. Shared and
-// written while they search: the transposition table (lockless, tt.h), and here the helpers' node
-// counts and the signal that stops them, all through std::atomic.
+// flag and poll counter, the node count (search), and the game phase, pawn hash table and the copy
+// of its entry (eval; a helper's pawn table is kept from one of its searches to the next). Shared
+// by all threads and only read while they search: the settings, the game history and root moves of
+// the game, the piece values. The clock record is the first thread's alone: no helper reads it, as
+// the first thread writes it during a search (a ponder hit). Shared and written while they search:
+// the transposition table (lockless, tt.h), and here the helpers' node counts and the signal that
+// stops them, all through std::atomic.
 //
 // The first thread is the one the shell calls Think on, and it keeps every job it had alone: it
 // reads the clock and the input, decides when the search ends, prints the thinking lines, and
@@ -27,6 +29,8 @@ constexpr const char* HelperThreadName = "kolva helper";   // as the system list
 // Threads per search, 1 .. MaxSearchThreads: a setting, written only between searches.
 extern int searchThreads;
 void SetSearchThreads(int threads);   // clamps into the range
+// Forgets what the helpers' pawn tables hold, as a clear of the transposition table does.
+void ClearHelperPawnTables();
 
 // 0 on the first search thread (and on every thread that is not a helper), 1.. on the helpers.
 extern constinit thread_local int searchThreadIndex;
