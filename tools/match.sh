@@ -164,9 +164,10 @@ WRAPPER
 }
 
 if [ $reportOnly -eq 1 ]; then
-    [ $easyTwin -eq 1 ] && opponent=kolva-easy
     [ -n "$outDir" ] && [ -f "$outDir/games.pgn" ] || { echo "match: no games in ${outDir:-?}" >&2; exit 2; }
     set_paths
+    # The opponent as the games name it: the player of the first game that is not kolva.
+    opponent=$(awk -F'"' '/^\[(White|Black) "/ && $2 !~ /^Kolva/ { print $2; exit }' "$pgn")
     games=$(grep -c '^\[Result ' "$pgn")
     xboardStatus=0
 else
