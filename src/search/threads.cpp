@@ -98,11 +98,9 @@ int StopHelpers() {
     if (helpers.empty()) return 1;
     helpersStop.store(true, std::memory_order_relaxed);
     for (std::thread& helper : helpers) helper.join();
-    int64_t nodes = 0;
-    for (size_t index = 1; index <= helpers.size(); ++index) nodes += helperNodes[index].nodes.load(std::memory_order_relaxed);
     const int threads = 1 + int(helpers.size());
+    nodeCount = SearchedNodes();   // each helper published its last count as it ended
     helpers.clear();
-    nodeCount += nodes;
     return threads;
 }
 

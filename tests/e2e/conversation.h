@@ -30,6 +30,27 @@ inline size_t WaitForDepth(Session& s, size_t from, int depth, double seconds) {
     return std::string::npos;
 }
 
+// The rest of the line after the next `marker` at or after `from`, without its newline (empty
+// when none came in time); `from` moves past the line, and `at`, when given, is where the rest
+// begins.
+inline std::string RestOfLineAfter(Session& s, const std::string& marker, size_t& from, double seconds,
+                                   size_t* at = nullptr) {
+    const size_t start = s.WaitFor(marker, from, seconds);
+    if (start == std::string::npos) return "";
+    const size_t end = s.WaitFor("\n", start, seconds);
+    if (end == std::string::npos) return "";
+    from = end;
+    if (at) *at = start;
+    return s.Out().substr(start, end - 1 - start);
+}
+
+// The next whole bestmove line at or after `from`, its newline included (empty when none came);
+// `from` moves past it.
+inline std::string AwaitBestMove(Session& s, size_t& from, double seconds, size_t* at = nullptr) {
+    const std::string rest = RestOfLineAfter(s, "bestmove ", from, seconds, at);
+    return rest.empty() ? "" : "bestmove " + rest + "\n";
+}
+
 // Sends "stop" and waits for the answer: the whole bestmove line (empty when none came) and the
 // seconds from the sending to its arrival; `from` moves past it.
 struct Answer {
@@ -37,28 +58,24 @@ struct Answer {
     double seconds = 0;
 };
 inline Answer StopAndAwaitBestMove(Session& s, size_t& from, double deadline) {
-    const size_t mark = s.Out().size();
+    size_t scan = s.Out().size(), best = 0;
     const double sent = s.Now();
     s.Send("stop");
-    const size_t best = s.WaitFor("bestmove ", mark, deadline);
-    if (best == std::string::npos) return {};
-    const size_t end = s.WaitFor("\n", best, deadline);
-    if (end == std::string::npos) return {};
-    from = end;
-    return {s.Out().substr(best - 9, end - best + 9), s.ArrivalOf(best) - sent};
+    const std::string line = AwaitBestMove(s, scan, deadline, &best);
+    if (line.empty()) return {};
+    from = scan;
+    return {line, s.ArrivalOf(best) - sent};
 }
 
 // Sends "." and waits for the status line: the text after "stat01: ", its newline included
 // (empty when none came); `from` moves past it.
 inline std::string StatusLine(Session& s, size_t& from, double deadline) {
-    const size_t mark = s.Out().size();
+    size_t scan = s.Out().size();
     s.Send(".");
-    const size_t status = s.WaitFor("stat01: ", mark, deadline);
-    if (status == std::string::npos) return "";
-    const size_t end = s.WaitFor("\n", status, deadline);
-    if (end == std::string::npos) return "";
-    from = end;
-    return s.Out().substr(status, end - status);
+    const std::string rest = RestOfLineAfter(s, "stat01: ", scan, deadline);
+    if (rest.empty()) return "";
+    from = scan;
+    return rest + "\n";
 }
 
 // An xboard thinking line: depth, score, time, nodes and the variation.

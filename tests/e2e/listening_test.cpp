@@ -52,12 +52,10 @@ void Start(Session& s, const std::vector<std::string>& lines) {
 
 // The move line after `from`: its text, and `from` moved past it; empty when none came.
 std::string NextMove(Session& s, size_t& from, double seconds) {
-    const size_t at = s.WaitFor("\nmove ", from > 0 ? from - 1 : 0, seconds);
-    if (at == std::string::npos) return "";
-    const size_t end = s.WaitFor("\n", at, seconds);
-    if (end == std::string::npos) return "";
-    from = end;
-    return s.Out().substr(at, end - 1 - at);
+    size_t scan = from > 0 ? from - 1 : 0;   // a move line may begin right at `from`
+    const std::string move = e2e::RestOfLineAfter(s, "\nmove ", scan, seconds);
+    if (!move.empty()) from = scan;
+    return move;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,12 +268,7 @@ TEST(XboardPondering, APingHeldDuringTheSearchIsAnsweredWhileItPonders) {
 // The reply the engine ponders on, as "hint" names it during the ponder search.
 std::string HintDuringPonder(Session& s, size_t& from) {
     s.Send("hint");
-    const size_t at = s.WaitFor("Hint: ", from, Generous);
-    if (at == std::string::npos) return "";
-    const size_t end = s.WaitFor("\n", at, Generous);
-    if (end == std::string::npos) return "";
-    from = end;
-    return s.Out().substr(at, end - 1 - at);
+    return e2e::RestOfLineAfter(s, "Hint: ", from, Generous);
 }
 
 TEST(XboardPondering, TheExpectedReplyContinuesThePonderSearchAsTheEnginesSearch) {

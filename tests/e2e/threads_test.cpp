@@ -93,12 +93,11 @@ TEST(UciThreads, PonderhitStopAndClearHashWithFourThreads) {
     ASSERT_NE(std::string::npos, ready) << After(s, from);
     EXPECT_EQ(std::string::npos, s.Out().find("bestmove", from)) << After(s, from);
     s.Send("ponderhit");
-    const size_t best = s.WaitFor("bestmove ", ready, Generous);
-    ASSERT_NE(std::string::npos, best) << After(s, ready);
-    const size_t end = s.WaitFor("\n", best, Generous);
-    ASSERT_NE(std::string::npos, end);
-    EXPECT_TRUE(std::regex_match(s.Out().substr(best - 9, end - best + 9), BestMoveLine)) << After(s, ready);
-    from = end;
+    from = ready;
+    const std::string hit = e2e::AwaitBestMove(s, from, Generous);
+    ASSERT_FALSE(hit.empty()) << After(s, ready);
+    EXPECT_TRUE(std::regex_match(hit, BestMoveLine)) << After(s, ready);
+    const size_t end = from;
     s.Send("position startpos moves d2d4 d7d5");
     s.Send("go ponder wtime 600000 btime 600000");
     ASSERT_NE(std::string::npos, WaitForDepth(s, from, 6, Generous)) << After(s, from);
@@ -138,12 +137,10 @@ TEST(UciThreads, ThreadsChangeUpAndDownBetweenSearches) {
         s.Send("ucinewgame");
         s.Send("position startpos moves d2d4 g8f6");
         s.Send("go depth 7");
-        const size_t best = s.WaitFor("bestmove ", from, Generous);
-        ASSERT_NE(std::string::npos, best) << After(s, from);
-        const size_t end = s.WaitFor("\n", best, Generous);
-        ASSERT_NE(std::string::npos, end);
-        EXPECT_TRUE(std::regex_match(s.Out().substr(best - 9, end - best + 9), BestMoveLine)) << After(s, from);
-        from = end;
+        const size_t mark = from;
+        const std::string best = e2e::AwaitBestMove(s, from, Generous);
+        ASSERT_FALSE(best.empty()) << After(s, mark);
+        EXPECT_TRUE(std::regex_match(best, BestMoveLine)) << After(s, mark);
     }
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
