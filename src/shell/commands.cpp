@@ -173,6 +173,7 @@ bool IsExpectedMove(const char* text) {
 void TakePonderHit() {
     listening.pondering = false;
     listening.hit = true;
+    LeadLinesWith("");   // the interface's board has caught up with the search's
     if (LogFile) LogLine(LogFile, "[ponder] hit");
     if (ClockedMode()) EngineTurnBegins(TimeControl);
     PonderHit(TimeControl, listening.searchEnded ? NowMs() : QuietSince());
@@ -254,10 +255,13 @@ void AwaitPonderDecision() {
 }
 
 // Thinks on the opponent's time: the reply the engine expects is played on the board and
-// searched without a time limit until a line decides. Returns the engine's move when the reply
+// searched without a time limit until a line decides; until then its thinking lines start with
+// the reply, as the line from the interface's board. Returns the engine's move when the reply
 // came (the ponder search was the search for it); otherwise 0, the reply taken back unless it
 // came before the line that stopped the search, and the lines held are carried out next.
 Move Ponder(Move reply) {
+    char replyText[16];
+    std::snprintf(replyText, sizeof replyText, "%s", MoveToSan(RootEntry(reply), 1));
     if (PlayGameMove(reply) != GameGoesOn) {   // a reply that ends the game is not pondered on
         TakeBack();
         return 0;
@@ -267,7 +271,9 @@ Move Ponder(Move reply) {
     listening.pondering = true;
     listening.expected = reply;
     TimeControl.infinite = 1;
+    LeadLinesWith(replyText);
     const Move m = SearchHearing();
+    LeadLinesWith("");
     TimeControl.infinite = 0;
     if (m) AwaitPonderDecision();
     const Listening heard = listening;
@@ -412,9 +418,9 @@ Next Undo(bool twoPlies) {
 // A search that ran out of things to do (the ply limit, a mate seen through, nothing to move)
 // is not repeated for the same position: the engine just waits.
 
-// The status line of the running analysis, the answer to ".".
+// The status line of the running search, the answer to "." (its time, as its nodes, from its start).
 void ShowSearchStatus() {
-    PrintMessage("stat01: %d %" PRId64 " %d %d %d", Elapsed(TimeControl) / 10, SearchedNodes(), iterationDepth,
+    PrintMessage("stat01: %d %" PRId64 " %d %d %d", ReportedMs() / 10, SearchedNodes(), iterationDepth,
                  rootListCount - rootMoveIndex - 1, rootListCount);
 }
 

@@ -160,6 +160,42 @@ TEST(UciSearch, TheRootMoveSearchedIsShownAfterASecond) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// One UCI "info" line with counts: the depth, nodes, rate and time, whether it has the table's
+// use, the first move of its variation (empty on a line with the counts alone), and where it ends.
+struct Counts {
+    int depth = 0, ms = 0;
+    long long nodes = 0, nps = 0;
+    bool hashfull = false;
+    std::string first;
+    size_t end = 0;
+};
+
+std::vector<Counts> CountLines(const std::string& out, size_t from = 0) {
+    static const std::regex pattern("info depth ([0-9]+) seldepth [0-9]+( score (cp|mate) -?[0-9]+( lowerbound| upperbound)?)? "
+                                    "nodes ([0-9]+) nps ([0-9]+) time ([0-9]+)( hashfull [0-9]+)?( pv ([a-h1-8qrbn]+))?[^\n]*\n");
+    std::vector<Counts> found;
+    for (auto it = std::sregex_iterator(out.begin() + long(from), out.end(), pattern); it != std::sregex_iterator();
+         ++it) {
+        const auto& m = *it;
+        found.push_back({std::stoi(m[1]), std::stoi(m[7]), std::stoll(m[5]), std::stoll(m[6]), m[8].matched, m[10],
+                         from + size_t(m.position(0) + m.length(0))});
+    }
+    return found;
+}
+
+// Far above what one thread of this engine searches in a second on any machine: a rate above it
+// counts nodes and time over different spans.
+constexpr long long MostNodesPerSecond = 50000000;
+
+// The rate a line gives is its nodes over its time (to the rounding of a millisecond), and a rate
+// one thread can reach; a line of the first tenth of a second is too short to tell.
+void ExpectTrueRate(const Counts& c, const std::string& out) {
+    if (c.ms < 100) return;
+    EXPECT_LT(c.nps, MostNodesPerSecond) << e2e::Visible(out);
+    EXPECT_GE(c.nps, c.nodes * 1000 / (c.ms + 1)) << e2e::Visible(out);
+    EXPECT_LE(c.nps, c.nodes * 1000 / c.ms) << e2e::Visible(out);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pondering: "go ponder" searches the position sent (the interface has played the move it
 // expects) without a time limit; "ponderhit" gives it the limits of its "go", counted from then;
@@ -212,6 +248,38 @@ TEST(UciPondering, PonderhitTimesTheSearchFromThenAndItGoesOn) {
     ASSERT_EQ(1u, times.size()) << log;
     EXPECT_LT(times[0], 3000);   // from the ponderhit: 1.5 s had gone by before it
     EXPECT_EQ(std::string::npos, s.Out().find("info string")) << After(s, 0);
+}
+
+// The lines of a ponder search are those of the position sent, the expected move played; after
+// "ponderhit" every line counts its time, as its nodes, from the start of the ponder search:
+// never less than the pondering had shown, and at the rate it states, one thread's.
+TEST(UciPondering, AfterPonderhitTheLinesCountTimeAndNodesOverTheSameSpan) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position startpos moves e2e4 e7e5 g1f3");
+    s.Send("go ponder movetime 1500");
+    ASSERT_NE(std::string::npos, WaitForDepth(s, 0, 6, Generous)) << After(s, 0);
+    s.Pause(1.5);
+    const size_t hitAt = s.Out().size();
+    s.Send("ponderhit");
+    size_t from = hitAt;
+    ASSERT_FALSE(e2e::AwaitBestMove(s, from, Generous).empty()) << After(s, hitAt);
+    int ponderedMs = 0;
+    const std::vector<Counts> lines = CountLines(s.Out());
+    for (const Counts& c : lines) {
+        ExpectTrueRate(c, After(s, 0));
+        if (c.end <= hitAt) {
+            if (!c.first.empty()) {
+                EXPECT_TRUE(std::regex_match(c.first, std::regex("[a-h][78][a-h][1-8]"))) << After(s, 0);
+            }
+            ponderedMs = c.ms;
+        } else {
+            EXPECT_GE(c.ms, ponderedMs) << After(s, 0);
+        }
+    }
+    EXPECT_GE(ponderedMs, 1000) << After(s, 0);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
 TEST(UciPondering, StopEndsThePonderSearchWithABestMove) {
