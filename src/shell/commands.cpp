@@ -49,7 +49,8 @@ namespace {
 // Commands of the xboard protocol that the console does not know (there they are moves, and
 // so invalid ones); numbered on from the end of CommandTable.
 const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", "exclude", "include",
-                                       "hint", "bk",     "draw",     "name",   "rating", "ics",     "cores", ""};
+                                       "hint", "bk",     "draw",     "name",   "rating", "ics",     "cores",
+                                       "ponder on", "ponder off", ""};
 
 // The argument of "exclude" and "include" that names every move.
 const char* const AllTable[] = {"all", ""};
@@ -60,7 +61,7 @@ enum Command {
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
     CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
     CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory, CmdExclude, CmdInclude, CmdHint, CmdBk, CmdDraw,
-    CmdName, CmdRating, CmdIcs, CmdCores
+    CmdName, CmdRating, CmdIcs, CmdCores, CmdPonderOn, CmdPonderOff
 };
 
 // Message numbers.
@@ -529,6 +530,9 @@ int TakeCommand(char* line) {
         command = MatchKeyword(line, XboardOnlyTable);
         if (command >= 0) command += CmdUndo;
     }
+    // Scid says "ponder off" for "easy"; "ponder on" is taken as "hard".
+    if (command == CmdPonderOn) return CmdHard;
+    if (command == CmdPonderOff) return CmdEasy;
     return command;
 }
 

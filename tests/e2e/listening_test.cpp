@@ -386,6 +386,32 @@ TEST(XboardPondering, PonderingLinesStartWithTheReplyAndTheReportsSpanTheWholeSe
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// Scid's "ponder off" and "ponder on" are "easy" and "hard", answered with nothing: "ponder on"
+// makes the engine ponder after its move, "ponder off" ends that ponder search.
+TEST(XboardPondering, PonderOnAndOffAreHardAndEasy) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "ponder on", "st 1", "post", "e2e4"}));
+    size_t from = 0;
+    ASSERT_FALSE(NextMove(s, from, Generous).empty()) << After(s, 0);
+    Thinking line;
+    size_t scan = from;
+    ASSERT_TRUE(NextThinking(s, scan, line, Generous)) << After(s, from);   // pondering
+    s.Send("ponder off");
+    s.Send("ping 1");
+    const size_t pong = s.WaitFor("pong 1\n", from, Generous);
+    ASSERT_NE(std::string::npos, pong) << After(s, from);
+    s.Send("ponder on");
+    s.Pause(1.0);
+    s.Send("ping 2");
+    ASSERT_NE(std::string::npos, s.WaitFor("pong 2\n", pong, Generous)) << After(s, pong);
+    EXPECT_EQ("pong 2\n", s.Out().substr(pong)) << After(s, pong);   // nothing searched, nothing said
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    const std::string log = s.Log();
+    EXPECT_TRUE(std::regex_search(log, std::regex("\\[input\\]ponder off\n\\[ponder\\] stop\n"))) << log;
+    EXPECT_EQ(std::string::npos, s.Out().find("Error")) << After(s, 0);
+}
+
 // Another reply stops the ponder search; the reply is played and a fresh search follows, its
 // lines from the shallowest depth shown. A take-back during the ponder search stops it too.
 TEST(XboardPondering, AnotherReplyOrATakeBackStopsThePonderSearch) {
@@ -429,8 +455,8 @@ TEST(XboardPondering, AnotherReplyOrATakeBackStopsThePonderSearch) {
     EXPECT_EQ(std::string::npos, log.find("[ponder] hit")) << log;
 }
 
-// A book move, a finished game and "easy" start no ponder search: nothing more is written after
-// the move (and the result).
+// A book move, a finished game and "easy" (or "ponder off") start no ponder search: nothing more
+// is written after the move (and the result).
 TEST(XboardPondering, NoPonderSearchAfterABookMoveAFinishedGameOrEasy) {
     const struct {
         const char* name;
@@ -440,6 +466,7 @@ TEST(XboardPondering, NoPonderSearchAfterABookMoveAFinishedGameOrEasy) {
     } cases[] = {
         {"book", {"new", "hard", "post", "e2e4"}, "book 1\n", "pong 1\n"},
         {"easy", {"new", "hard", "easy", "post", "sd 3", "e2e4"}, "", "pong 1\n"},
+        {"ponder off", {"new", "hard", "ponder off", "post", "sd 3", "e2e4"}, "", "pong 1\n"},
         {"mate", {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "hard", "post", "go"}, "", "1-0 {Checkmate}\npong 1\n"},
     };
     for (const auto& c : cases) {
