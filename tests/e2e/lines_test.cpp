@@ -133,6 +133,25 @@ TEST(UciLines, SearchmovesSearchesOnlyTheMovesNamed) {
     }
 }
 
+// A word that is no legal move, such as the null move, is left out with a note wherever it stands,
+// and the moves named after it still count: the lines are those of the legal moves named.
+TEST(UciLines, SearchmovesLeavesOutAWordThatIsNoMoveAndReadsOn) {
+    const std::string note = "info string go: searchmoves: not a legal move: 0000\n";
+    for (const char* go : {"go depth 5 searchmoves 0000 e2e4 d2d4", "go depth 5 searchmoves e2e4 0000 d2d4",
+                           "go depth 5 searchmoves e2e4 d2d4 0000"}) {
+        SCOPED_TRACE(go);
+        const e2e::Result r = e2e::Run(Uci({"setoption name MultiPV value 3", "position startpos", go}));
+        const std::string answers = UciAnswers(r);
+        ASSERT_EQ(0, answers.compare(0, note.size(), note)) << answers;
+        ExpectLines(answers, 5, 2);
+        std::set<std::string> firsts;
+        for (const Info& info : Infos(answers)) firsts.insert(info.first);
+        EXPECT_EQ((std::set<std::string>{"d2d4", "e2e4"}), firsts) << answers;
+    }
+    const e2e::Result alone = e2e::Run(Uci({"position startpos", "go depth 5 searchmoves 0000"}));
+    EXPECT_EQ(note + "info string searchmoves leaves no legal move to search\nbestmove 0000\n", UciAnswers(alone));
+}
+
 TEST(UciLines, SearchmovesLastsOneSearch) {
     const e2e::Result r = e2e::Run(Uci({"position startpos", "go depth 5 searchmoves a2a3", "position startpos", "go depth 5"}));
     const std::string answers = UciAnswers(r);
