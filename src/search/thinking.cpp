@@ -6,7 +6,7 @@
 // seen while the root moves are scored, a single move, a depth limit below the first line shown)
 // gets one line for an interface that reads them. Only the first search thread writes them, with
 // the nodes of all threads, over the time since the search began (a ponder search's lines go on
-// across the hit).
+// across the hit); UCI also gets a line a second with the counts alone once a search has run one.
 #include "thinking.h"
 
 #include <cinttypes>
@@ -30,12 +30,15 @@ constexpr const char* ContinuationIndent = "                      ";   // 22 bla
 // A search this old shows the root move it is on: the engine panes of the interfaces fill that
 // field, and in a shorter search the moves pass too quickly to be read.
 constexpr int32_t CurrentMoveAfterMs = 1000;
+// How often a long UCI search refreshes the interface's counts.
+constexpr int32_t ProgressEveryMs = 1000;
 
 // The best move and depth of the last UCI line, so that a line is written when the move changes.
 Move reportedMove = 0;
 int reportedDepth = 0;
 bool searchShown = false;   // the running search has printed a line
 int32_t searchBegan = 0;    // the clock's stamp at the start of the running search
+int32_t countsShownMs = 0;  // when the last UCI line with the table's use was written
 char leadText[16] = "";     // what the xboard lines start with, its blank included
 
 // The counts of the running search, as every report gives them.
@@ -68,7 +71,10 @@ void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber, 
     const Counts counts = SearchCounts();
     char multipv[24] = "", hashfull[24] = "";
     if (lineNumber > 0) std::snprintf(multipv, sizeof multipv, " multipv %d", lineNumber);
-    if (passEnd) std::snprintf(hashfull, sizeof hashfull, " hashfull %d", HashFullPermille());
+    if (passEnd) {
+        std::snprintf(hashfull, sizeof hashfull, " hashfull %d", HashFullPermille());
+        countsShownMs = counts.ms;
+    }
     char line[128 + 6 * PlyStackEntries];
     int length = std::snprintf(line, sizeof line,
                                "info depth %d seldepth %d%s score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d%s pv",
@@ -179,12 +185,22 @@ void PrintLines(const RootLine* lines, int count) {
 void StartSearchReport() {
     searchShown = false;
     searchBegan = TimeControl.searchStart;
+    countsShownMs = 0;
 }
 
 int32_t ReportedMs() { return MsBetween(searchBegan, NowMs()); }
 
 void LeadLinesWith(const char* moveText) {
     std::snprintf(leadText, sizeof leadText, "%s%s", moveText, moveText[0] ? " " : "");
+}
+
+void ReportProgress() {
+    const int32_t ms = ReportedMs();
+    if (ms < ProgressEveryMs || ms - countsShownMs < ProgressEveryMs) return;
+    const Counts counts = SearchCounts();
+    countsShownMs = counts.ms;
+    PrintMessage("info depth %d seldepth %d nodes %" PRId64 " nps %" PRIu64 " time %d hashfull %d", iterationDepth,
+                 ShownSelectiveDepth(iterationDepth), counts.nodes, counts.nps, counts.ms, HashFullPermille());
 }
 
 void ReportCurrentMove(Move move, int number) {

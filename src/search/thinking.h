@@ -34,6 +34,10 @@ int32_t ReportedMs();
 // set again (empty: none). A ponder search's position is a move ahead of the interface's board:
 // its lines name the reply it expects first, so that they read from the board.
 void LeadLinesWith(const char* moveText);
+// At each clock test of a UCI search: once it has run a second, a line with its depth, nodes,
+// speed, time and the table's use whenever a second has passed without one, so that the
+// interface's counts never stand still for longer.
+void ReportProgress();
 // The root move the search takes up, numbered from 1 in the root list's order: in UCI mode,
 // once the search has run a second, an "info currmove" line.
 void ReportCurrentMove(Move move, int number);

@@ -21,6 +21,7 @@
 #include "board/position.h"
 #include "search/records.h"
 #include "search/think.h"
+#include "search/thinking.h"
 #include "search/tt.h"
 #include "shell/enginemove.h"
 #include "shell/input.h"
@@ -395,7 +396,7 @@ void Go(const char* text) {
     } else if ((best = go.infinite ? 0 : BookChoice())) {
         PrintMessage("info string book move");
     } else {
-        WatchInput(HearLineDuringSearch);
+        WatchInput(HearLineDuringSearch, ReportProgress);
         best = SearchChoice();
         WatchInput(nullptr);
         ponder = ExpectedReply(best);

@@ -31,13 +31,6 @@ std::string UciAnswers(const e2e::Result& r) {
     return at == std::string::npos ? "<no uciok>" + r.out : r.out.substr(at + 6);
 }
 
-// The answers with the figures that depend on the machine's speed taken out: the rate and the
-// time, and the root moves shown once a search has run a second.
-std::string WithoutTiming(const std::string& text) {
-    const std::string lines = std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
-    return std::regex_replace(lines, std::regex(" nps \\d+ time \\d+"), "");
-}
-
 // One UCI "info depth" line: depth, line number (0 without one), score (mates as 100000 less
 // the moves), the first move of its variation.
 struct Info {
@@ -99,7 +92,7 @@ TEST(UciLines, OneLineIsTheOrdinarySearchByteForByte) {
     std::vector<std::string> set = {"setoption name MultiPV value 3", "setoption name MultiPV value 1"};
     set.insert(set.end(), search.begin(), search.end());
     const e2e::Result one = e2e::Run(Uci(set));
-    EXPECT_EQ(WithoutTiming(UciAnswers(plain)), WithoutTiming(UciAnswers(one)));
+    EXPECT_EQ(e2e::WithoutUciTiming(UciAnswers(plain)), e2e::WithoutUciTiming(UciAnswers(one)));
     EXPECT_EQ(std::string::npos, UciAnswers(one).find("multipv")) << UciAnswers(one);
 }
 
@@ -111,8 +104,8 @@ TEST(UciLines, ABadMultiPVValueChangesNothing) {
     EXPECT_EQ("info string MultiPV: bad value \"0\"\n"
               "info string MultiPV: bad value \"257\"\n"
               "info string MultiPV: bad value \"two\"\n"
-              "info string MultiPV: bad value \"\"\n" + WithoutTiming(UciAnswers(plain)),
-              WithoutTiming(UciAnswers(r)));
+              "info string MultiPV: bad value \"\"\n" + e2e::WithoutUciTiming(UciAnswers(plain)),
+              e2e::WithoutUciTiming(UciAnswers(r)));
 }
 
 TEST(UciLines, SearchmovesSearchesOnlyTheMovesNamed) {

@@ -196,6 +196,46 @@ void ExpectTrueRate(const Counts& c, const std::string& out) {
     EXPECT_LE(c.nps, c.nodes * 1000 / c.ms) << e2e::Visible(out);
 }
 
+// A search that has run a second writes a line with the counts alone whenever a second has gone
+// by without one that gives the table's use, so that an engine pane never stands still for longer;
+// a search under a second writes none.
+TEST(UciSearch, ASearchPastASecondGivesItsCountsEverySecond) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position startpos");
+    s.Send("go depth 3");
+    const size_t quick = s.WaitFor("\nbestmove ", 0, Generous);
+    ASSERT_NE(std::string::npos, quick) << After(s, 0);
+    for (const Counts& c : CountLines(s.Out())) EXPECT_FALSE(c.first.empty()) << After(s, 0);
+    s.Send("go infinite");
+    static const std::regex alone("info depth [0-9]+ seldepth [0-9]+ nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+\n");
+    size_t seen = quick;
+    for (int lines = 0; lines < 2; ++lines) {
+        std::smatch m;
+        while (!std::regex_search(s.Out().cbegin() + long(seen), s.Out().cend(), m, alone)) {
+            ASSERT_NE(std::string::npos, s.WaitFor("\n", s.Out().size(), Generous)) << After(s, quick);
+        }
+        seen += size_t(m.position(0) + m.length(0));
+    }
+    size_t from = 0;
+    ASSERT_FALSE(e2e::StopAndAwaitBestMove(s, from, Generous).line.empty()) << After(s, quick);
+    const std::vector<Counts> lines = CountLines(s.Out(), quick);
+    int shownAt = 0, alones = 0;
+    for (const Counts& c : lines) {
+        ExpectTrueRate(c, After(s, quick));
+        if (c.first.empty()) {
+            ++alones;
+            EXPECT_TRUE(c.hashfull) << After(s, quick);
+            EXPECT_GE(c.ms, 1000) << After(s, quick);
+            EXPECT_GE(c.ms - shownAt, 1000) << After(s, quick);
+        }
+        if (c.hashfull) shownAt = c.ms;
+    }
+    EXPECT_GE(alones, 2) << After(s, quick);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pondering: "go ponder" searches the position sent (the interface has played the move it
 // expects) without a time limit; "ponderhit" gives it the limits of its "go", counted from then;
@@ -257,6 +297,7 @@ TEST(UciPondering, AfterPonderhitTheLinesCountTimeAndNodesOverTheSameSpan) {
     Session s;
     ASSERT_NO_FATAL_FAILURE(StartUci(s));
     s.Send("position startpos moves e2e4 e7e5 g1f3");
+    // A second and a half after the hit: time for a line, at least the one with the counts alone.
     s.Send("go ponder movetime 1500");
     ASSERT_NE(std::string::npos, WaitForDepth(s, 0, 6, Generous)) << After(s, 0);
     s.Pause(1.5);
@@ -266,6 +307,7 @@ TEST(UciPondering, AfterPonderhitTheLinesCountTimeAndNodesOverTheSameSpan) {
     ASSERT_FALSE(e2e::AwaitBestMove(s, from, Generous).empty()) << After(s, hitAt);
     int ponderedMs = 0;
     const std::vector<Counts> lines = CountLines(s.Out());
+    EXPECT_FALSE(CountLines(s.Out(), hitAt).empty()) << After(s, 0);
     for (const Counts& c : lines) {
         ExpectTrueRate(c, After(s, 0));
         if (c.end <= hitAt) {
