@@ -78,6 +78,10 @@ inline std::string StatusLine(Session& s, size_t& from, double deadline) {
     return rest + "\n";
 }
 
+// Far above what one thread of this engine searches in a second on any machine: a rate above it
+// counts the nodes and the time of a report over different spans.
+inline constexpr long long MostNodesPerSecond = 50000000;
+
 // An xboard thinking line: depth, score, time, nodes and the variation.
 struct Thinking {
     int depth = 0, centiseconds = 0;

@@ -336,10 +336,6 @@ std::regex SecondMoveSan(const std::string& move) {
     return std::regex(std::string(1, "RNBQKBNR"[move[0] - 'a']) + "x?" + to + check);
 }
 
-// Far above what one thread of this engine searches in a second on any machine: a rate above it
-// counts nodes and time over different spans.
-constexpr long long MostNodesPerSecond = 50000000;
-
 long long NodesPerSecond(long long nodes, int centiseconds) { return nodes * 100 / (centiseconds > 0 ? centiseconds : 1); }
 
 // The ponder search's lines read from the interface's board: they start with the reply it
@@ -373,14 +369,14 @@ TEST(XboardPondering, PonderingLinesStartWithTheReplyAndTheReportsSpanTheWholeSe
     std::smatch figures;
     ASSERT_TRUE(std::regex_match(status, figures, std::regex("([0-9]+) ([0-9]+) [0-9]+ [0-9]+ [0-9]+\n"))) << status;
     EXPECT_GE(std::stoi(figures[1]), ponderedCentis) << status << After(s, moved);
-    EXPECT_LT(NodesPerSecond(std::stoll(figures[2]), std::stoi(figures[1])), MostNodesPerSecond) << status;
+    EXPECT_LT(NodesPerSecond(std::stoll(figures[2]), std::stoi(figures[1])), e2e::MostNodesPerSecond) << status;
     // Up to the move; after it the engine ponders again.
     for (size_t at = sentAt; NextThinking(s, at, line, 0) && line.at < next;) {
         if (line.at >= afterStatus) {
             EXPECT_FALSE(std::regex_match(line.firstMove, lead)) << After(s, sentAt);
         }
         EXPECT_GE(line.centiseconds, ponderedCentis) << After(s, moved);
-        EXPECT_LT(NodesPerSecond(line.nodes, line.centiseconds), MostNodesPerSecond) << After(s, sentAt);
+        EXPECT_LT(NodesPerSecond(line.nodes, line.centiseconds), e2e::MostNodesPerSecond) << After(s, sentAt);
     }
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));

@@ -183,15 +183,11 @@ std::vector<Counts> CountLines(const std::string& out, size_t from = 0) {
     return found;
 }
 
-// Far above what one thread of this engine searches in a second on any machine: a rate above it
-// counts nodes and time over different spans.
-constexpr long long MostNodesPerSecond = 50000000;
-
 // The rate a line gives is its nodes over its time (to the rounding of a millisecond), and a rate
 // one thread can reach; a line of the first tenth of a second is too short to tell.
 void ExpectTrueRate(const Counts& c, const std::string& out) {
     if (c.ms < 100) return;
-    EXPECT_LT(c.nps, MostNodesPerSecond) << e2e::Visible(out);
+    EXPECT_LT(c.nps, e2e::MostNodesPerSecond) << e2e::Visible(out);
     EXPECT_GE(c.nps, c.nodes * 1000 / (c.ms + 1)) << e2e::Visible(out);
     EXPECT_LE(c.nps, c.nodes * 1000 / c.ms) << e2e::Visible(out);
 }
