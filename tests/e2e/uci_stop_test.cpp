@@ -192,6 +192,19 @@ void ExpectTrueRate(const Counts& c, const std::string& out) {
     EXPECT_LE(c.nps, c.nodes * 1000 / c.ms) << e2e::Visible(out);
 }
 
+// Waits for `count` more lines with the counts alone after `from`; the position after the last,
+// or npos when they did not come.
+size_t WaitForCountsAlone(Session& s, size_t from, int count) {
+    static const std::regex alone("info depth [0-9]+ seldepth [0-9]+ nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+\n");
+    for (int k = 0; k < count; ++k) {
+        std::smatch m;
+        while (!std::regex_search(s.Out().cbegin() + long(from), s.Out().cend(), m, alone))
+            if (s.WaitFor("\n", s.Out().size(), Generous) == std::string::npos) return std::string::npos;
+        from += size_t(m.position(0) + m.length(0));
+    }
+    return from;
+}
+
 // A search that has run a second writes a line with the counts alone whenever a second has gone
 // by without one that gives the table's use, so that an engine pane never stands still for longer;
 // a search under a second writes none.
@@ -204,15 +217,7 @@ TEST(UciSearch, ASearchPastASecondGivesItsCountsEverySecond) {
     ASSERT_NE(std::string::npos, quick) << After(s, 0);
     for (const Counts& c : CountLines(s.Out())) EXPECT_FALSE(c.first.empty()) << After(s, 0);
     s.Send("go infinite");
-    static const std::regex alone("info depth [0-9]+ seldepth [0-9]+ nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+\n");
-    size_t seen = quick;
-    for (int lines = 0; lines < 2; ++lines) {
-        std::smatch m;
-        while (!std::regex_search(s.Out().cbegin() + long(seen), s.Out().cend(), m, alone)) {
-            ASSERT_NE(std::string::npos, s.WaitFor("\n", s.Out().size(), Generous)) << After(s, quick);
-        }
-        seen += size_t(m.position(0) + m.length(0));
-    }
+    ASSERT_NE(std::string::npos, WaitForCountsAlone(s, quick, 2)) << After(s, quick);
     size_t from = 0;
     ASSERT_FALSE(e2e::StopAndAwaitBestMove(s, from, Generous).line.empty()) << After(s, quick);
     const std::vector<Counts> lines = CountLines(s.Out(), quick);
@@ -293,10 +298,10 @@ TEST(UciPondering, AfterPonderhitTheLinesCountTimeAndNodesOverTheSameSpan) {
     Session s;
     ASSERT_NO_FATAL_FAILURE(StartUci(s));
     s.Send("position startpos moves e2e4 e7e5 g1f3");
-    // A second and a half after the hit: time for a line, at least the one with the counts alone.
+    // Pondered over two seconds, as the lines with the counts alone show, then a second and a half
+    // after the hit: a line comes in it, and none that counts from the hit could show two seconds.
     s.Send("go ponder movetime 1500");
-    ASSERT_NE(std::string::npos, WaitForDepth(s, 0, 6, Generous)) << After(s, 0);
-    s.Pause(1.5);
+    ASSERT_NE(std::string::npos, WaitForCountsAlone(s, 0, 2)) << After(s, 0);
     const size_t hitAt = s.Out().size();
     s.Send("ponderhit");
     size_t from = hitAt;
@@ -315,7 +320,7 @@ TEST(UciPondering, AfterPonderhitTheLinesCountTimeAndNodesOverTheSameSpan) {
             EXPECT_GE(c.ms, ponderedMs) << After(s, 0);
         }
     }
-    EXPECT_GE(ponderedMs, 1000) << After(s, 0);
+    EXPECT_GE(ponderedMs, 2000) << After(s, 0);
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
