@@ -1,7 +1,8 @@
-// Whether input is waiting, the watcher that decides what it does to a running search, and the
-// lines a watcher keeps for later. Standard input is read unbuffered (see RunEngine), so every
-// byte not yet taken by ReadLine is still in the descriptor, where poll sees it: no line can hide
-// in a stdio buffer; the lines held are waiting input too, for a search that has not heard them.
+// Whether input is waiting, the watcher that decides what it does to a running search (and the
+// tick its mode asks for at every clock test of that search), and the lines a watcher keeps for
+// later. Standard input is read unbuffered (see RunEngine), so every byte not yet taken by
+// ReadLine is still in the descriptor, where poll sees it: no line can hide in a stdio buffer;
+// the lines held are waiting input too, for a search that has not heard them.
 // A few held lines are enough: a watcher holds the lines it cannot carry out during the search
 // until one of them stops it, and reads no further once the room is taken.
 #include "input.h"
@@ -16,6 +17,7 @@
 namespace {
 
 InputWatcher watcher = nullptr;
+WatchedSearchTick watchedTick = nullptr;
 
 constexpr int HeldLineRoom = 16;
 struct HeldLine {
@@ -29,8 +31,9 @@ int32_t quietSince = 0;
 
 }  // namespace
 
-void WatchInput(InputWatcher w) {
+void WatchInput(InputWatcher w, WatchedSearchTick tick) {
     watcher = w;
+    watchedTick = w ? tick : nullptr;
     unheard = w ? heldCount : 0;
     if (w) quietSince = NowMs();
 }
@@ -44,6 +47,7 @@ bool UnheardInputWaiting() { return unheard > 0 || InputWaiting(); }
 
 bool InputStopsSearch() {
     if (!watcher) return false;
+    if (watchedTick) watchedTick();
     if (UnheardInputWaiting()) return watcher();
     quietSince = NowMs();
     return false;
