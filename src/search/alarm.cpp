@@ -9,11 +9,12 @@
 #include "alarm.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
-#include <sys/syscall.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,12 +31,12 @@ std::atomic<bool> deadlineSet{false};
 std::atomic<int32_t> deadline{0};   // a NowMs stamp: searchStart + hardLimit
 
 std::atomic<bool> alarmUp{false};
-std::thread alarmThread;  // touched by the first thread only
-int wakeFd = -1;     // written to end the alarm
+std::thread alarmThread;   // touched by the first thread only
+int wakeFd = -1;           // written to end the alarm
 
 void PublishDeadline(const TimeControlRecord& tc) {
     const bool limited = !tc.infinite && tc.mode != FixedDepthMode;
-    if (limited) deadline.store(tc.searchStart + tc.hardLimit, std::memory_order_relaxed);
+    if (limited) deadline.store(int32_t(uint32_t(tc.searchStart) + uint32_t(tc.hardLimit)), std::memory_order_relaxed);
     deadlineSet.store(limited, std::memory_order_relaxed);
 }
 
@@ -74,10 +75,12 @@ int BytesWaiting() {
 }
 
 // After the first thread has heard input: true when it left what was waiting (the same bytes),
-// or the end of input, which stays readable with nothing to read.
+// or the end of input, which stays readable with nothing to read; true too where the bytes
+// cannot be counted (/dev/null, say), rather than hold the helpers again and again.
 bool LeftWaiting(int before) {
     const int after = BytesWaiting();
-    if (after < 0 || after != before) return false;
+    if (after < 0 || before < 0) return true;
+    if (after != before) return false;
     if (after > 0) return true;
     pollfd in = {0, POLLIN, 0};
     return poll(&in, 1, 0) > 0 && in.revents;
@@ -92,6 +95,7 @@ bool HoldUntilHeard() {
 }
 
 void RunAlarm() {
+    pthread_setname_np(pthread_self(), "kolva alarm");   // as the system lists it
     AskForShortSlice();
     alarmUp.store(true);
     alarmUp.notify_one();
@@ -104,7 +108,7 @@ void RunAlarm() {
         if (deadlineHeld && due != heldFor) deadlineHeld = false;   // a new limit
         int timeout = -1;
         if (limited && !deadlineHeld) {
-            const int32_t left = due - NowMs();
+            const int32_t left = MsBetween(NowMs(), due);
             timeout = left < 0 ? 0 : left + 1;
         }
         pollfd waits[2] = {{wakeFd, POLLIN, 0}, {0, POLLIN, 0}};
@@ -112,9 +116,9 @@ void RunAlarm() {
         if (helperState.load() == Stopped || waits[0].revents) return;
         if (ready < 0) continue;   // a signal
         const bool input = watchInput && waits[1].revents;
-        const bool due_now = limited && !deadlineHeld && due - NowMs() < 0;
-        if (!input && !due_now) continue;
-        if (due_now) {
+        const bool overdue = limited && !deadlineHeld && MsBetween(NowMs(), due) < 0;
+        if (!input && !overdue) continue;
+        if (overdue) {
             deadlineHeld = true;
             heldFor = due;
         }
