@@ -25,14 +25,19 @@ constexpr int TableMegabytes = 1024;
 
 // Seconds a bound leaves for a busy machine, and for a sanitizer, which makes every node slower
 // and starting a thread far slower.
+// A sanitizer also slows down the pass over the table before a search (every access of it is
+// checked), which the clock of the first search then pays; an optimised build does not.
 #if defined(__SANITIZE_THREAD__)
 constexpr double Slack = 10;
+constexpr double SanitizerSlack = Slack;
 constexpr int MemoryPerTableByte = 6;   // the table, the sanitizer's shadow of it, room for the rest
 #elif defined(__SANITIZE_ADDRESS__)
 constexpr double Slack = 4;
+constexpr double SanitizerSlack = Slack;
 constexpr int MemoryPerTableByte = 3;
 #else
 constexpr double Slack = 1;
+constexpr double SanitizerSlack = 0;
 constexpr int MemoryPerTableByte = 2;   // the engine's own limit is half the machine's memory
 #endif
 
@@ -88,7 +93,7 @@ TEST(LargeTable, IsClearedOnThreadsBeforeTheNextAnswerAndTheFirstSearchKeepsItsC
         size_t at = 0, from = ready;
         const std::string rest = e2e::RestOfLineAfter(s, c.move, from, Generous, &at);
         ASSERT_FALSE(rest.empty()) << After(s, ready);
-        EXPECT_LT(s.ArrivalOf(at) - sent, 2.0) << "the first search lost its clock: " << After(s, ready);
+        EXPECT_LT(s.ArrivalOf(at) - sent, 2.0 + SanitizerSlack) << "the first search lost its clock: " << After(s, ready);
         s.Send("quit");
         EXPECT_EQ(0, s.WaitForExit(Generous));
     }
