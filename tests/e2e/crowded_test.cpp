@@ -3,8 +3,10 @@
 // search on it keeps its clock; 64 and 256 search threads on two cores keep "movetime", xboard's
 // "st", "stop" and "quit". The bounds are those of a correct program on a busy machine, far
 // from the old faults (a first search of seconds, moves of 5 to 14 s for a second's allotment,
-// a "quit" of 17 s); the tight figures are measured apart. Threads and cores are named in the
-// test names, so that the ThreadSanitizer target runs the threaded ones.
+// a "quit" of 17 s); the tight figures are measured apart. The threaded cases name threads, so
+// that the ThreadSanitizer target runs them; the table's case does not: under that sanitizer
+// the pass over a gigabyte before the first search takes many seconds, a clock no build plays
+// on (the threads that clear a table are checked there by the search's own tests).
 #include <sched.h>
 
 #include <fstream>
@@ -69,7 +71,7 @@ struct TableCase {
 
 // A table of a gigabyte: resident when the question after the size is answered, and the first
 // search on it answers within its clock (2 s), where it used to pay for the table's pages.
-TEST(LargeTable, IsClearedOnThreadsBeforeTheNextAnswerAndTheFirstSearchKeepsItsClock) {
+TEST(LargeTable, IsInPlaceBeforeTheNextAnswerAndTheFirstSearchKeepsItsClock) {
     if (!MachineHoldsTheTable()) GTEST_SKIP() << "a table of " << TableMegabytes << " MB needs more memory than is free";
     const std::string size = std::to_string(TableMegabytes);
     const TableCase cases[] = {
