@@ -96,6 +96,10 @@ void StartHelpers(const MoveEntry* rootList, int rootCount) {
             break;
         }
     }
+    if (helpers.empty()) {
+        ResetHelperHold();   // no helper, nothing to hold: the search runs as on one thread
+        return;
+    }
     StartAlarm(TimeControl);
 }
 
