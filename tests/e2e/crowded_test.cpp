@@ -26,7 +26,7 @@ constexpr double Generous = 120;   // seconds; a deadline for what should take a
 constexpr int TableMegabytes = 1024;
 
 // Seconds a bound leaves for a busy machine, and for a sanitizer, which makes every node slower
-// and starting a thread far slower.
+// and starting and ending a thread far slower (255 of them take seconds there).
 // A sanitizer also slows down the pass over the table before a search (every access of it is
 // checked), which the clock of the first search then pays; an optimised build does not.
 #if defined(__SANITIZE_THREAD__)
@@ -34,7 +34,7 @@ constexpr double Slack = 10;
 constexpr double SanitizerSlack = Slack;
 constexpr int MemoryPerTableByte = 6;   // the table, the sanitizer's shadow of it, room for the rest
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr double Slack = 4;
+constexpr double Slack = 10;
 constexpr double SanitizerSlack = Slack;
 constexpr int MemoryPerTableByte = 3;
 #else
