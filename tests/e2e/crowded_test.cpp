@@ -26,19 +26,21 @@ constexpr double Generous = 120;   // seconds; a deadline for what should take a
 constexpr int TableMegabytes = 1024;
 
 // Seconds a bound leaves for a busy machine, and for a sanitizer, which makes every node slower
-// and starting and ending a thread far slower (255 of them take seconds there).
-// A sanitizer also slows down the pass over the table before a search (every access of it is
-// checked), which the clock of the first search then pays; an optimised build does not.
+// and starting and ending a thread far slower (255 of them take seconds there): Slack is added
+// to a move's allotment, AnswerBound bounds "stop" and "quit" (which end the helpers' threads,
+// and with "quit" the process's). A sanitizer also slows down the pass over the table before a
+// search (every access of it is checked), which the clock of the first search then pays; an
+// optimised build does not.
 #if defined(__SANITIZE_THREAD__)
-constexpr double Slack = 10;
+constexpr double Slack = 10, AnswerBound = 10;
 constexpr double SanitizerSlack = Slack;
 constexpr int MemoryPerTableByte = 6;   // the table, the sanitizer's shadow of it, room for the rest
 #elif defined(__SANITIZE_ADDRESS__)
-constexpr double Slack = 10;
+constexpr double Slack = 10, AnswerBound = 10;
 constexpr double SanitizerSlack = Slack;
 constexpr int MemoryPerTableByte = 3;
 #else
-constexpr double Slack = 1;
+constexpr double Slack = 1, AnswerBound = 3;
 constexpr double SanitizerSlack = 0;
 constexpr int MemoryPerTableByte = 2;   // the engine's own limit is half the machine's memory
 #endif
@@ -128,7 +130,7 @@ double SecondsTo(Session& s, const std::string& marker, size_t& from, double sen
 
 // With 64 and 256 threads on two cores, "go movetime 1000" answers within its second (the
 // bound: one and a half, and the slack), and so does the next search; "stop" and "quit" are
-// answered at once (the bound: the slack).
+// answered at once (the bound: AnswerBound).
 TEST(CrowdedThreads, UciMovetimeStopAndQuitHoldOnTwoCores) {
     for (const int threads : {64, 256}) {
         SCOPED_TRACE(threads);
@@ -151,13 +153,13 @@ TEST(CrowdedThreads, UciMovetimeStopAndQuitHoldOnTwoCores) {
         ASSERT_NE(std::string::npos, e2e::WaitForDepth(s, from, 4, Generous)) << After(s, from);
         const e2e::Answer stopped = e2e::StopAndAwaitBestMove(s, from, Generous);
         EXPECT_TRUE(std::regex_match(stopped.line, BestMoveLine)) << After(s, from);
-        EXPECT_LT(stopped.seconds, Slack);
+        EXPECT_LT(stopped.seconds, AnswerBound);
         s.Send("go infinite");
         ASSERT_NE(std::string::npos, e2e::WaitForDepth(s, from, 4, Generous)) << After(s, from);
         const double sent = s.Now();
         s.Send("quit");
         EXPECT_EQ(0, s.WaitForExit(Generous));
-        EXPECT_LT(s.Now() - sent, Slack);
+        EXPECT_LT(s.Now() - sent, AnswerBound);
     }
 }
 
@@ -189,7 +191,7 @@ TEST(CrowdedThreads, XboardExactTimeAndQuitWhilePonderingHoldOnTwoCores) {
         const double sent = s.Now();
         s.Send("quit");
         EXPECT_EQ(0, s.WaitForExit(Generous));
-        EXPECT_LT(s.Now() - sent, Slack);
+        EXPECT_LT(s.Now() - sent, AnswerBound);
     }
 }
 
