@@ -5,6 +5,7 @@
 // thread's to decide: a helper only learns from its clock test that the search has stopped.
 #include "interrupt.h"
 
+#include "alarm.h"
 #include "records.h"
 #include "think.h"
 #include "threads.h"
@@ -12,11 +13,9 @@
 constinit thread_local int abortSearch = 0;
 constinit thread_local int pollCounter = 0;
 
-void CheckClock(const TimeControlRecord& tc) {
-    if (IsHelperThread()) {
-        HelperClockTest();
-        return;
-    }
+namespace {
+
+void FirstThreadClockTest(const TimeControlRecord& tc) {
     if (InputStopsSearch() || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit)) {
         abortSearch = 1;
         return;
@@ -26,4 +25,15 @@ void CheckClock(const TimeControlRecord& tc) {
     if (elapsed > tc.hardLimit) abortSearch = 1;
     else if (elapsed > tc.softLimit && rootState == 0) abortSearch = 1;
     else abortSearch = 0;
+}
+
+}  // namespace
+
+void CheckClock(const TimeControlRecord& tc) {
+    if (IsHelperThread()) {
+        HelperClockTest();
+        return;
+    }
+    FirstThreadClockTest(tc);
+    if (HelpersRun()) FirstThreadTested(tc, abortSearch != 0);
 }

@@ -309,6 +309,15 @@ void WriteLinesToTable() {
     return pct <= 200;
 }
 
+// A search on the clock with less than this to its hard limit runs on the first thread alone:
+// starting and stopping helpers takes some milliseconds, on a loaded machine a good part of such
+// a search, and the helpers bring nothing in it that would pay for them.
+constexpr int32_t HelpersMinimumHardLimitMs = 50;
+
+[[gnu::noinline]] bool HelpersPayOff() {
+    return TimeControl.infinite || TimeControl.mode == FixedDepthMode || TimeControl.hardLimit >= HelpersMinimumHardLimitMs;
+}
+
 // Between iterations: true when the driver should start the next one. Only the first thread
 // looks at the clock; a helper goes on until it is stopped.
 bool GoOn(int changed, int best0, int& mates) {
@@ -437,7 +446,7 @@ Move Think() {
     if ((best0 < MateBound || lineCount > 1) && best0 > -MateBound && (rootListCount > 1 || TimeControl.infinite)) {
         easyMove = rootListCount > 1 && best0 - list[1].score > EasyMoveGap;
         StartIterations();
-        StartHelpers(list, rootListCount);
+        if (HelpersPayOff()) StartHelpers(list, rootListCount);
         depth = Iterate(best0);
         searchThreadsUsed = StopHelpers();
     }
