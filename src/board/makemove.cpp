@@ -2,30 +2,12 @@
 // state a move cannot restore lives in the per-ply arrays. Also the key a move would lead to,
 // worked out by the same rules without making it.
 #include "makemove.h"
+
+#include "castling.h"
 #include <cassert>
 #include <cstddef>
 
 namespace {
-
-// Castling rights that survive a move from or to each square. With rights only ever recorded
-// while king and rook stand at home, masking by both squares of the move clears exactly the
-// rights of a king that moves, of a rook that leaves its corner, and of a rook captured there.
-constexpr int RightsKept(Square s) {
-    switch (s) {
-        case 0: return 15 & ~WhiteQueenSideRight;
-        case 4: return 15 & ~(WhiteKingSideRight | WhiteQueenSideRight);
-        case 7: return 15 & ~WhiteKingSideRight;
-        case 56: return 15 & ~BlackQueenSideRight;
-        case 60: return 15 & ~(BlackKingSideRight | BlackQueenSideRight);
-        case 63: return 15 & ~BlackKingSideRight;
-        default: return 15;
-    }
-}
-constexpr auto RightsMask = [] {
-    struct { int32_t kept[64]; } t{};
-    for (Square s = 0; s < 64; s++) t.kept[s] = RightsKept(s);
-    return t;
-}();
 
 // A double step records the square jumped over only when an enemy pawn could take there.
 inline bool EnemyPawnCanTakeOn(uint32_t e, uint32_t us) {
@@ -110,7 +92,7 @@ inline uint64_t ReturnToPly(std::size_t ply) {
 // The castling rights of the next ply after a move between the two squares.
 inline uint64_t UpdateRights(std::size_t ply, uint32_t from, uint32_t to) {
     const uint32_t rights = uint32_t(pos.castleRights[ply]);
-    const uint32_t kept = rights & uint32_t(RightsMask.kept[from] & RightsMask.kept[to]);
+    const uint32_t kept = rights & uint32_t(RightsKept[from] & RightsKept[to]);
     pos.castleRights[ply + 1] = int32_t(kept);
     return CastleEpKey[rights] ^ CastleEpKey[kept];
 }
@@ -231,25 +213,53 @@ template <uint32_t Code> struct PawnDoubleStep {
     }
 };
 
-// Castling: with the king's code and the side known, every square is a constant. Castling starts
-// the fifty-move count afresh, as a capture or a pawn move does: the engine's rule by design, not
-// a slip (like them it cannot be undone: no position before it can occur again).
+// Castling moves both men at once: the king may land on the rook's square or the rook on the
+// king's, and either may stay where it stands, so the board loses both before it gets them back
+// and each bitboard changes by the exclusive or of a man's two squares.
+inline uint64_t MoveCastlingMen(uint32_t king, uint32_t kingFrom, uint32_t kingTo, uint32_t rookFrom,
+                                uint32_t rookTo) {
+    const OccupancyBits& o = SquareOccupancy;
+    const uint32_t rook = ColourOf(king) + Rook;
+    pos.board[kingFrom] = pos.board[rookFrom] = 0;
+    pos.board[kingTo] = int32_t(king);
+    pos.board[rookTo] = int32_t(rook);
+    const Bitboard kingMove = o.square[kingFrom] ^ o.square[kingTo], rookMove = o.square[rookFrom] ^ o.square[rookTo];
+    pos.pieceBB[king] ^= kingMove;
+    pos.pieceBB[rook] ^= rookMove;
+    pos.pieceBB[OrthogonalSlot] ^= rookMove;
+    pos.pieceBB[ColourOf(king)] ^= kingMove ^ rookMove;
+    pos.occRot90 ^= o.rot90[kingFrom] ^ o.rot90[kingTo] ^ o.rot90[rookFrom] ^ o.rot90[rookTo];
+    pos.occDiagA1H8 ^= o.diagA1H8[kingFrom] ^ o.diagA1H8[kingTo] ^ o.diagA1H8[rookFrom] ^ o.diagA1H8[rookTo];
+    pos.occDiagA8H1 ^= o.diagA8H1[kingFrom] ^ o.diagA8H1[kingTo] ^ o.diagA8H1[rookFrom] ^ o.diagA8H1[rookTo];
+    const int8_t* const kingValues = PieceSquareValue[king].data();
+    const int8_t* const rookValues = PieceSquareValue[rook].data();
+    pos.pieceSquareSum += kingValues[kingTo] - kingValues[kingFrom] + rookValues[rookTo] - rookValues[rookFrom];
+    return ZobristKeys[king][kingFrom] ^ ZobristKeys[king][kingTo] ^ ZobristKeys[rook][rookFrom] ^
+           ZobristKeys[rook][rookTo];
+}
+
+// Castling: the king's squares are the move's, the rook's those of the game's rule for the side.
+// Castling starts the fifty-move count afresh, as a capture or a pawn move does: the engine's
+// rule by design, not a slip (like them it cannot be undone: no position before it can occur
+// again).
 template <uint32_t Code, bool KingSide> struct Castling {
-    static constexpr uint32_t rook = ColourOf(Code) + Rook, home = ColourOf(Code) == White ? 4 : 60;
-    static constexpr uint32_t kingTo = KingSide ? home + 2 : home - 2;
-    static constexpr uint32_t rookFrom = KingSide ? home + 3 : home - 4, rookTo = KingSide ? home + 1 : home - 1;
-    static void Make(Move, std::size_t ply) {
-        uint64_t key = LeavePly(ply) ^ UpdateRights(ply, home, kingTo);
-        pos.fiftyCount[ply + 1] = 0;
-        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(kingTo);
-        key ^= MoveMan(rook, rookFrom, rookTo);
-        pos.hashKey ^= key ^ MoveMan(Code, home, kingTo);
+    static const CastlingRule& Rule() {
+        return CastlingRules[(ColourOf(Code) == White ? 0 : 2) + (KingSide ? 0 : 1)];
     }
-    static void Unmake(Move, std::size_t ply) {
-        uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
-        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(home);
-        key ^= MoveMan(rook, rookTo, rookFrom);
-        pos.hashKey ^= key ^ MoveMan(Code, kingTo, home);
+    static void Make(Move move, std::size_t ply) {
+        const uint32_t from = FromOf(move), to = ToOf(move);
+        const CastlingRule& rule = Rule();
+        uint64_t key = LeavePly(ply) ^ UpdateRights(ply, from, to);
+        pos.fiftyCount[ply + 1] = 0;
+        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(to);
+        pos.hashKey ^= key ^ MoveCastlingMen(Code, from, to, uint32_t(rule.rookFrom), uint32_t(rule.rookTo));
+    }
+    static void Unmake(Move move, std::size_t ply) {
+        const uint32_t from = FromOf(move), to = ToOf(move);
+        const CastlingRule& rule = Rule();
+        const uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
+        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(from);
+        pos.hashKey ^= key ^ MoveCastlingMen(Code, to, from, uint32_t(rule.rookTo), uint32_t(rule.rookFrom));
     }
 };
 template <uint32_t Code> using KingSideCastling = Castling<Code, true>;
@@ -388,7 +398,7 @@ uint64_t KeyAfter(Move move, int ply) {
                    ZobristKeys[piece][to];
     if (captured) key ^= ZobristKeys[captured][to];
     const uint32_t rights = uint32_t(pos.castleRights[ply]);
-    if (rights) key ^= CastleEpKey[rights] ^ CastleEpKey[rights & uint32_t(RightsMask.kept[from] & RightsMask.kept[to])];
+    if (rights) key ^= CastleEpKey[rights] ^ CastleEpKey[rights & uint32_t(RightsKept[from] & RightsKept[to])];
     if (kind == DoubleStep) {
         const uint32_t us = uint32_t(pos.sideToMove), e = us == White ? to - 8 : to + 8;
         if (EnemyPawnCanTakeOn(e, us)) key ^= CastleEpKey[e];
