@@ -342,6 +342,10 @@ if grep -q '^\[Variant "' "$pgn" 2>/dev/null; then
               printf "castling: kolva castled in %d of %d games (%d times), the opponent in %d (%d times)\n",
                      kolvaGames, games, kolvaTimes, opponentGames, opponentTimes }
     ' "$pgn"
+    # polyglot passes xboard's "variant fischerandom" on as the UCI option.
+    if [ -f "$polyglotLog" ]; then
+        echo "UCI_Chess960 set by polyglot: $(grep -q 'Adapter->Engine: setoption name UCI_Chess960 value true' "$polyglotLog" && echo yes || echo no)"
+    fi
 fi
 
 echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - $opponent" \
