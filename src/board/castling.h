@@ -21,12 +21,40 @@ struct CastlingRule {
                             // of the rank: its leaving opens the rank (else empty)
 };
 
+// The rule of one right for a king and a rook on these squares of their first rank.
+constexpr CastlingRule MakeCastlingRule(int right, Square king, Square rook) {
+    const bool white = (right & (WhiteKingSideRight | WhiteQueenSideRight)) != 0;
+    const bool kingSide = (right & (WhiteKingSideRight | BlackKingSideRight)) != 0;
+    const Square base = white ? 0 : 56;
+    const Square kingTo = base + (kingSide ? 6 : 2), rookTo = base + (kingSide ? 5 : 3);
+    const auto span = [](Square a, Square b) {   // a to b on one rank, both included
+        Bitboard squares = 0;
+        for (Square s = a < b ? a : b; s <= (a < b ? b : a); s++) squares |= Bitboard(1) << s;
+        return squares;
+    };
+    const Bitboard men = Bitboard(1) << king | Bitboard(1) << rook;
+    // Only a rook beyond the king's target, with squares beyond it, can stand between the target
+    // and an enemy on the rank; the rook landing beside the king covers its other side.
+    const bool beyond = kingSide ? rook > kingTo && (rook & 7) < 7 : rook < kingTo && (rook & 7) > 0;
+    return {MakeMoveWord(king, kingTo, 0, (white ? White : Black) + King, kingSide ? CastleKingSide : CastleQueenSide),
+            rook, rookTo, (span(king, kingTo) | span(rook, rookTo)) & ~men, span(king, kingTo) & ~(Bitboard(1) << king),
+            beyond ? Bitboard(1) << rook : 0};
+}
+
+// The rules of standard chess, by right index.
+inline constexpr CastlingRule StandardRules[4] = {
+    MakeCastlingRule(WhiteKingSideRight, 4, 7), MakeCastlingRule(WhiteQueenSideRight, 4, 0),
+    MakeCastlingRule(BlackKingSideRight, 60, 63), MakeCastlingRule(BlackQueenSideRight, 60, 56)};
+
 // By right index (RightIndex): white king side, white queen side, black king side, black queen
 // side. Shared by every thread: the set-up of a game writes it, searches only read it.
 extern CastlingRule CastlingRules[4];
 // The rights that survive a move from or to each square: a move of the king, or of a rook from
 // its start or onto it, clears the rights that need it there.
 extern int32_t RightsKept[64];
+// Every right of the game has its standard rule: the generators and make then take the rules as
+// constants, so that standard chess costs what it did before Chess960.
+extern bool StandardStarts;
 
 inline int RightIndex(int right) { return __builtin_ctz(unsigned(right)); }
 constexpr int RightsOf(int side) { return side == White ? WhiteKingSideRight | WhiteQueenSideRight

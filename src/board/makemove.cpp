@@ -238,32 +238,33 @@ inline uint64_t MoveCastlingMen(uint32_t king, uint32_t kingFrom, uint32_t kingT
            ZobristKeys[rook][rookTo];
 }
 
-// Castling: the king's squares are the move's, the rook's those of the game's rule for the side.
-// Castling starts the fifty-move count afresh, as a capture or a pawn move does: the engine's
-// rule by design, not a slip (like them it cannot be undone: no position before it can occur
-// again).
-template <uint32_t Code, bool KingSide> struct Castling {
-    static const CastlingRule& Rule() {
-        return CastlingRules[(ColourOf(Code) == White ? 0 : 2) + (KingSide ? 0 : 1)];
-    }
-    static void Make(Move move, std::size_t ply) {
-        const uint32_t from = FromOf(move), to = ToOf(move);
+// Castling: the squares are those of the game's rule for the side, constants with the standard
+// starts. Castling starts the fifty-move count afresh, as a capture or a pawn move does: the
+// engine's rule by design, not a slip (like them it cannot be undone: no position before it can
+// occur again).
+template <uint32_t Code, bool KingSide, bool Standard> struct Castling {
+    static constexpr int index = (ColourOf(Code) == White ? 0 : 2) + (KingSide ? 0 : 1);
+    static const CastlingRule& Rule() { return Standard ? StandardRules[index] : CastlingRules[index]; }
+    static void Make(Move, std::size_t ply) {
         const CastlingRule& rule = Rule();
+        const uint32_t from = FromOf(rule.move), to = ToOf(rule.move);
         uint64_t key = LeavePly(ply) ^ UpdateRights(ply, from, to);
         pos.fiftyCount[ply + 1] = 0;
         pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(to);
         pos.hashKey ^= key ^ MoveCastlingMen(Code, from, to, uint32_t(rule.rookFrom), uint32_t(rule.rookTo));
     }
-    static void Unmake(Move move, std::size_t ply) {
-        const uint32_t from = FromOf(move), to = ToOf(move);
+    static void Unmake(Move, std::size_t ply) {
         const CastlingRule& rule = Rule();
+        const uint32_t from = FromOf(rule.move), to = ToOf(rule.move);
         const uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
         pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(from);
         pos.hashKey ^= key ^ MoveCastlingMen(Code, to, from, uint32_t(rule.rookTo), uint32_t(rule.rookFrom));
     }
 };
-template <uint32_t Code> using KingSideCastling = Castling<Code, true>;
-template <uint32_t Code> using QueenSideCastling = Castling<Code, false>;
+template <uint32_t Code> using KingSideCastling = Castling<Code, true, false>;
+template <uint32_t Code> using QueenSideCastling = Castling<Code, false, false>;
+template <uint32_t Code> using StandardKingSideCastling = Castling<Code, true, true>;
+template <uint32_t Code> using StandardQueenSideCastling = Castling<Code, false, true>;
 
 // The tables by the moving man's code, filled for the codes that can make that kind of move.
 using MovePath = void (*)(Move, std::size_t);
@@ -284,6 +285,8 @@ constexpr PathTable CapturePaths = TableOf<Capture, WP, WN, WB, WR, WQ, WK, BP, 
 constexpr PathTable DoubleStepPaths = TableOf<PawnDoubleStep, WP, BP>();
 constexpr PathTable KingSidePaths = TableOf<KingSideCastling, WK, BK>();
 constexpr PathTable QueenSidePaths = TableOf<QueenSideCastling, WK, BK>();
+constexpr PathTable StandardKingSidePaths = TableOf<StandardKingSideCastling, WK, BK>();
+constexpr PathTable StandardQueenSidePaths = TableOf<StandardQueenSideCastling, WK, BK>();
 
 // One mask tests the three fields of a plain quiet move: an ordinary kind, nothing captured, and
 // a moving man whose type has its lowest bit set, which only king and rook lack.
@@ -312,6 +315,7 @@ inline const PathTable* PathsOf(Move move) {
     const int kind = MoveKind(move);
     if (kind == DoubleStep) return &DoubleStepPaths;   // far more frequent than the others
     if (kind > CastleQueenSide) return nullptr;
+    if (StandardStarts) return kind == CastleKingSide ? &StandardKingSidePaths : &StandardQueenSidePaths;
     return kind == CastleKingSide ? &KingSidePaths : &QueenSidePaths;
 }
 

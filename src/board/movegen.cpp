@@ -52,7 +52,7 @@ template <int Us> MoveEntry* Captures(MoveEntry* list, int ply, Bitboard pinned)
 // Castling of one side: the squares the two men cross empty, the squares the king crosses and
 // lands on not attacked, and no enemy on the rank behind a rook that leaves the king's target
 // open. The king's own square is not tested: this runs only out of check.
-template <int Us> bool CastlingAllowed(const CastlingRule& c, Bitboard occ) {
+template <int Us> [[gnu::always_inline]] inline bool CastlingAllowed(const CastlingRule& c, Bitboard occ) {
     constexpr int them = Opponent(Us), base = Us == White ? 0 : 56;
     if (occ & c.mustBeEmpty) return false;
     for (Bitboard path = c.kingPath; path;)
@@ -63,19 +63,25 @@ template <int Us> bool CastlingAllowed(const CastlingRule& c, Bitboard occ) {
     return !(rank & pos.pieceBB[OrthogonalSlot] & pos.pieceBB[them]);
 }
 
-template <int Us> MoveEntry* AddCastling(MoveEntry* list, int rights) {
+// With the standard starts the rules are constants, and so are the squares tested.
+template <int Us, bool Standard> MoveEntry* AddCastlingBy(MoveEntry* list, int rights) {
     constexpr int kingSide = Us == White ? WhiteKingSideRight : BlackKingSideRight;
     constexpr int queenSide = Us == White ? WhiteQueenSideRight : BlackQueenSideRight;
+    const CastlingRule* const rules = Standard ? StandardRules : CastlingRules;
     const Bitboard occ = Occupancy();
     if (rights & kingSide) {
-        const CastlingRule& c = CastlingRules[RightIndex(kingSide)];
+        const CastlingRule& c = rules[Us == White ? 0 : 2];
         if (CastlingAllowed<Us>(c, occ)) (list++)->move = c.move;
     }
     if (rights & queenSide) {
-        const CastlingRule& c = CastlingRules[RightIndex(queenSide)];
+        const CastlingRule& c = rules[Us == White ? 1 : 3];
         if (CastlingAllowed<Us>(c, occ)) (list++)->move = c.move;
     }
     return list;
+}
+
+template <int Us> MoveEntry* AddCastling(MoveEntry* list, int rights) {
+    return StandardStarts ? AddCastlingBy<Us, true>(list, rights) : AddCastlingBy<Us, false>(list, rights);
 }
 
 template <int Us> MoveEntry* Quiet(MoveEntry* list, int ply) {
