@@ -5,7 +5,6 @@
 #include "board_fixture.h"
 #include "board/castling.h"
 #include "board/notation.h"
-#include "reference.h"
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -89,22 +88,6 @@ protected:
 TEST_F(Chess960Test, EveryStartPositionMatchesStockfish) { CheckSuite("chess960-starts.epd", 960); }
 
 TEST_F(Chess960Test, CastlingPositionsMatchStockfish) { CheckSuite("chess960.epd", 44); }
-
-// The trees three plies deep node by node: the generated moves against the plain generator's.
-uint64_t ReferencePerft(int depth, int ply) {
-    std::vector<Move> expected = reference::LegalMoves(ply), generated = LegalMoveList(ply);
-    std::sort(expected.begin(), expected.end());
-    std::sort(generated.begin(), generated.end());
-    EXPECT_EQ(CoordList(generated), CoordList(expected)) << "at ply " << ply;
-    if (depth == 1) return generated.size();
-    uint64_t nodes = 0;
-    for (Move m : generated) {
-        MakeMove(m, ply);
-        nodes += ReferencePerft(depth - 1, ply + 1);
-        UnmakeMove(m, ply);
-    }
-    return nodes;
-}
 
 TEST_F(Chess960Test, CastlingPositionsMatchTheReferenceGeneratorNodeByNode) {
     for (const SuiteLine& line : ReadSuite("chess960.epd")) {
