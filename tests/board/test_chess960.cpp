@@ -50,13 +50,15 @@ uint64_t BulkPerft(int depth, int ply) {
     return nodes;
 }
 
-// Validating builds check the whole position after every move and go slower by far: there the
-// counts up to 20000 leaves of the last ply's parents are enough.
+// Validating builds check the whole position after every move and go slower by far: there every
+// sixteenth line is counted to its last depth, and the others as far as the last ply has at most
+// 2000 parents.
 #ifdef NDEBUG
-constexpr uint64_t MaxParents = ~uint64_t(0);
+constexpr size_t FullEvery = 1;
 #else
-constexpr uint64_t MaxParents = 20000;
+constexpr size_t FullEvery = 16;
 #endif
+constexpr uint64_t MaxParents = 2000;
 
 class Chess960Test : public BoardTest {
 protected:
@@ -68,15 +70,16 @@ protected:
         Chess960 = false;
         SetupFromFEN(InitialFen);
     }
-    // Every count of the suite whose parents at the last ply stay within the limit.
+    // The counts of the suite, as far as the build's speed allows.
     static void CheckSuite(const char* name, size_t expectedLines) {
         const std::vector<SuiteLine> lines = ReadSuite(name);
         ASSERT_EQ(lines.size(), expectedLines) << name;
-        for (const SuiteLine& line : lines) {
+        for (size_t i = 0; i < lines.size(); i++) {
+            const SuiteLine& line = lines[i];
             Setup(line.fen);
             uint64_t parents = 1;
             for (auto [depth, nodes] : line.counts) {
-                if (parents > MaxParents) break;
+                if (parents > MaxParents && i % FullEvery != 0) break;
                 EXPECT_EQ(BulkPerft(depth, 0), nodes) << line.fen << " depth " << depth;
                 parents = nodes;
             }
