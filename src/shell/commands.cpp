@@ -95,7 +95,7 @@ uint64_t expectedReplyKey = 0;
 // interfaces before it) and no set-up followed.
 bool variantBeforeNew = false;
 
-void ChooseVariant(bool chess960) {
+void SelectRules(bool chess960) {
     Chess960 = chess960;
     variantBeforeNew = true;
 }
@@ -105,7 +105,7 @@ void ChooseVariant(bool chess960) {
 Next ChooseVariant(const char* name) {
     const size_t length = std::strlen("fischerandom");
     if (std::strncmp(name, "fischerandom", length) == 0 && (!name[length] || IsNotationBlank(name[length]))) {
-        ChooseVariant(true);
+        SelectRules(true);
     } else {
         PrintMessage("Error (unknown command): variant %s", name);
     }
@@ -634,7 +634,7 @@ Next RunCommand(int command, char* arg) {
     case CmdHint: ShowHint(); return Next::Prompt;
     case CmdBk: ShowBookMoves(); return Next::Prompt;
     case CmdCores: SetXboardCores(arg); return Next::Prompt;
-    case CmdVariantNocastle: ChooseVariant(false); return Next::Prompt;
+    case CmdVariantNocastle: SelectRules(false); return Next::Prompt;
     case CmdVariant: return ChooseVariant(arg);
     default: return Next::Prompt;   // accepted, rejected or ignored; a draw offer is declined by playing on
     }
