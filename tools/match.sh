@@ -5,7 +5,7 @@
 # polyglot, which adapts a UCI engine to xboard.
 #
 #   tools/match.sh [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-c cores] [-C threads]
-#                  [-k kolva] [-e engine] [-o dir]
+#                  [-v variant] [-k kolva] [-e engine] [-o dir]
 #   tools/match.sh -r -o dir      (only report on the games already played into dir)
 #
 # The base time is minutes or minutes:seconds (-t 0:15), the increment seconds with a fraction
@@ -19,6 +19,8 @@
 # "cores N", which polyglot passes on as UCI's Threads. xboard gives every engine the same; -C
 # lets an opponent that is kolva search on that many threads whatever xboard says (through its
 # kolva.ini, with the "cores" lines kept from it), for kolva against itself on other threads.
+# -v plays a variant (xboard's -variant): fischerandom for Chess960, from a new shuffled start
+# each game; the report then counts the games in which kolva castled.
 #
 # Exit status: 0 when every game ended normally for kolva (whatever the result), 1 when kolva
 # forfeited on time, played or was charged with an illegal move, crashed or answered a command
@@ -39,16 +41,17 @@ ponder=0
 easyTwin=0
 kolva=""
 outDir=""
+variant=""
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb-session.sh"
 
 usage() {
     echo "usage: $0 [-u] [-p] [-P] [-n games] [-t minutes[:seconds]] [-i increment] [-d depth] [-c cores] [-C threads]" \
-         "[-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
+         "[-v variant] [-k kolva] [-e engine] [-o dir] | -r -o dir" >&2
     exit 2
 }
 
-while getopts "n:t:i:d:c:C:k:e:o:upPrh" option; do
+while getopts "n:t:i:d:c:C:v:k:e:o:upPrh" option; do
     case $option in
         u) uci=1 ;;
         p) ponder=1 ;;
@@ -59,6 +62,7 @@ while getopts "n:t:i:d:c:C:k:e:o:upPrh" option; do
         d) depth=$OPTARG ;;
         c) cores=$OPTARG ;;
         C) opponentThreads=$OPTARG ;;
+        v) variant=$OPTARG ;;
         k) kolva=$OPTARG ;;
         e) opponent=$OPTARG ;;
         o) outDir=$OPTARG ;;
@@ -71,8 +75,11 @@ done
 [[ -z $depth || $depth =~ ^[0-9]+$ ]] || usage
 [[ $cores =~ ^[0-9]+$ && $cores -ge 1 ]] || usage
 [[ -z $opponentThreads || $opponentThreads =~ ^[0-9]+$ ]] || usage
+[[ -z $variant || $variant =~ ^[a-z]+$ ]] || usage
 depthOption=()
 [ -n "$depth" ] && depthOption=(-depth "$depth")
+variantOption=()
+[ -n "$variant" ] && variantOption=(-variant "$variant")
 
 # The files of a match directory, by absolute path.
 set_paths() {
@@ -159,7 +166,7 @@ WRAPPER
     limit=$((games * (2 * gameSeconds + 30) + 60))
 
     timeout "$limit" "$xboard" -fcp "$firstEngine" -fd "$outDir/kolva" -scp "$opponentProgram" -sd "$outDir/opponent" "${opponentName[@]}" \
-        -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
+        -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" "${variantOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
         "$ponderOption" -xanimate -autoflag -smpCores "$cores" -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
         -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
     xboardStatus=$?
@@ -308,6 +315,40 @@ elif [ $ponder -eq 1 ] && [ -f "$polyglotLog" ]; then
               printf "UCI Ponder option set: %s, ponder searches: %d, hits: %d, misses: %d, hit rate: %s\n",
                      on ? "yes" : "no", started, hits, misses, answered ? sprintf("%.0f%%", 100 * hits / answered) : "-" }
     ' "$polyglotLog"
+fi
+
+# In games of a variant (Chess960 above all): the games in which each side castled, from the
+# moves of the PGN (comments and move numbers taken out, white's and black's moves in turn).
+if grep -q '^\[Variant "' "$pgn" 2>/dev/null; then
+    awk '
+        function flush() {
+            if (white == "") return
+            text = body
+            gsub(/\{[^}]*\}/, " ", text)
+            gsub(/[0-9]+\.(\.\.)?/, " ", text)
+            n = split(text, moves, " ")
+            mover = first
+            for (i = 1; i <= n; i++) {
+                if (moves[i] ~ /^(1-0|0-1|1\/2-1\/2|\*)$/) break
+                if (moves[i] ~ /^O-O/) { if ((mover == "w") == kolvaWhite) k++; else o++ }
+                mover = mover == "w" ? "b" : "w"
+            }
+            games++; if (k) kolvaGames++; if (o) opponentGames++
+            kolvaTimes += k; opponentTimes += o
+            white = ""; body = ""; k = 0; o = 0
+        }
+        /^\[White "/ { flush(); white = $0; kolvaWhite = white ~ /Kolva/; first = "w" }
+        /^\[FEN "/ { split($0, f, " "); first = f[2] }
+        /^\[/ { next }
+        { body = body " " $0 }
+        END { flush()
+              printf "castling: kolva castled in %d of %d games (%d times), the opponent in %d (%d times)\n",
+                     kolvaGames, games, kolvaTimes, opponentGames, opponentTimes }
+    ' "$pgn"
+    # polyglot passes xboard's "variant fischerandom" on as the UCI option.
+    if [ -f "$polyglotLog" ]; then
+        echo "UCI_Chess960 set by polyglot: $(grep -q 'Adapter->Engine: setoption name UCI_Chess960 value true' "$polyglotLog" && echo yes || echo no)"
+    fi
 fi
 
 echo "score: kolva $((kolvaScore / 2))$([ $((kolvaScore % 2)) -eq 1 ] && echo .5) - $opponent" \

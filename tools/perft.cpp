@@ -3,8 +3,11 @@
 //   kolva-perft [--divide] [--bulk] DEPTH FEN   node count (--divide: per root move too)
 //   kolva-perft [--bulk] --suite FILE           lines "FEN ;D1 20 ;D2 400 ..."; prints each
 //                                               failing position and "N passed, M failed"
+// --chess960 (before the rest) reads the positions by the rules of Chess960: castling fields in
+// X-FEN or Shredder-FEN, and --divide writes castling as the king taking its rook.
 // Every move is made and unmade down to the leaves; --bulk counts the legal moves of the last
 // ply without making them. The time taken goes to standard error.
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -46,8 +49,10 @@ const char* Coordinate(Move m) {
     static char text[6];
     text[0] = char('a' + FileOf(MoveFrom(m)));
     text[1] = char('1' + RankOf(MoveFrom(m)));
-    text[2] = char('a' + FileOf(MoveTo(m)));
-    text[3] = char('1' + RankOf(MoveTo(m)));
+    const bool castling = MoveKind(m) == CastleKingSide || MoveKind(m) == CastleQueenSide;
+    const Square to = Chess960 && castling ? CastlingRookSquare(m) : MoveTo(m);
+    text[2] = char('a' + FileOf(to));
+    text[3] = char('1' + RankOf(to));
     text[4] = MoveKind(m) == Promotion ? " p nkbrq"[MovePromotion(m)] : '\0';
     text[5] = '\0';
     return text;
@@ -129,8 +134,8 @@ int RunSuite(const char* path) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: kolva-perft [--divide] [--bulk] DEPTH FEN\n"
-                         "       kolva-perft [--bulk] --suite FILE\n");
+    std::fprintf(stderr, "usage: kolva-perft [--chess960] [--divide] [--bulk] DEPTH FEN\n"
+                         "       kolva-perft [--chess960] [--bulk] --suite FILE\n");
     return 2;
 }
 
@@ -149,6 +154,7 @@ int main(int argc, char** argv) {
     for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i++) {
         if (!std::strcmp(argv[i], "--divide")) divide = true;
         else if (!std::strcmp(argv[i], "--bulk")) bulk = true;
+        else if (!std::strcmp(argv[i], "--chess960")) Chess960 = true;
         else if (!std::strcmp(argv[i], "--suite") && i + 1 < argc) suite = argv[++i];
         else return Usage();
     }

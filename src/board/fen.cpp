@@ -4,6 +4,7 @@
 
 #include "attacks.h"
 #include "blanks.h"
+#include "castling.h"
 #include "game.h"
 #include "hooks.h"
 #include <cstdio>
@@ -57,6 +58,60 @@ int ParsePlacement(const char*& text) {
     }
 }
 
+// The square of side's king on its first rank, or -1.
+Square KingOnFirstRank(int side) {
+    const Square base = side == White ? 0 : 56;
+    for (Square s = base; s < base + 8; s++)
+        if (pos.board[s] == side + King) return s;
+    return -1;
+}
+
+// Grants a right of Chess960 with the rook on `rook`, when side's king stands on its first rank
+// with that rook on the side the right names; a right already granted stays as it is.
+void GrantChess960Right(int side, Square rook) {
+    const Square king = KingOnFirstRank(side);
+    if (king < 0 || rook == king || pos.board[rook] != side + Rook) return;
+    const int right = (rook > king ? WhiteKingSideRight : WhiteQueenSideRight) << (side == White ? 0 : 2);
+    if (pos.castleRights[0] & right) return;
+    SetCastling(right, king, rook);
+    pos.castleRights[0] |= right;
+}
+
+// X-FEN's K or Q (k or q): the outermost rook on that side of the king.
+void GrantOutermostRook(int side, bool kingSide) {
+    const Square base = side == White ? 0 : 56, king = KingOnFirstRank(side);
+    if (king < 0) return;
+    for (Square s = kingSide ? base + 7 : base; s != king; s += kingSide ? -1 : 1)
+        if (pos.board[s] == side + Rook) return GrantChess960Right(side, s);
+}
+
+// One letter of a Chess960 castling field, X-FEN's or Shredder-FEN's; false for any other.
+bool ReadChess960Letter(char c) {
+    const int side = c >= 'a' ? Black : White;
+    const char upper = c >= 'a' ? char(c - 'a' + 'A') : c;
+    if (upper == 'K' || upper == 'Q') GrantOutermostRook(side, upper == 'K');
+    else if (upper >= 'A' && upper <= 'H') GrantChess960Right(side, (side == White ? 0 : 56) + (upper - 'A'));
+    else return false;
+    return true;
+}
+
+// Standard letters: the right when its king and rook stand at home.
+bool ReadStandardLetter(char c) {
+    const char* letter = c ? std::strchr("KQkq", c) : nullptr;
+    if (!letter) return false;
+    const int right = 1 << (letter - "KQkq");
+    if (KingAndRookAtHome(right)) pos.castleRights[0] |= right;
+    return true;
+}
+
+// Every right the placement allows, for a castling field that ends early.
+void GrantEveryRight() {
+    for (int right = WhiteKingSideRight; right <= BlackQueenSideRight; right <<= 1) {
+        if (Chess960) GrantOutermostRook(ColourOfRight(right), IsKingSideRight(right));
+        else if (KingAndRookAtHome(right)) pos.castleRights[0] |= right;
+    }
+}
+
 // Castling letters; false when the field ends otherwise than with a space, which grants every
 // right the placement allows and ends the parse.
 bool ParseCastling(const char*& p) {
@@ -66,18 +121,13 @@ bool ParseCastling(const char*& p) {
         return true;
     }
     for (;; p++) {
-        const char* letter = *p ? std::strchr("KQkq", *p) : nullptr;
-        if (letter) {
-            const int right = 1 << (letter - "KQkq");
-            if (KingAndRookAtHome(right)) pos.castleRights[0] |= right;
-        } else if (*p == ' ') {
+        if (Chess960 ? ReadChess960Letter(*p) : ReadStandardLetter(*p)) continue;
+        if (*p == ' ') {
             p++;
             return true;
-        } else {
-            for (int right = WhiteKingSideRight; right <= BlackQueenSideRight; right <<= 1)
-                if (KingAndRookAtHome(right)) pos.castleRights[0] |= right;
-            return false;
         }
+        GrantEveryRight();
+        return false;
     }
 }
 
@@ -119,7 +169,9 @@ int ParseRest(const char* p) {
     p++;
     pos.castleRights[0] = pos.epSquare[0] = pos.fiftyCount[0] = 0;
     pos.moveNumber = 1;
+    StandardCastling();
     if (ParseCastling(p) && ParseEnPassant(p)) ParseClocks(p);
+    FinishCastling(pos.castleRights[0]);
     return NoError;
 }
 

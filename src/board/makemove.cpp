@@ -2,30 +2,12 @@
 // state a move cannot restore lives in the per-ply arrays. Also the key a move would lead to,
 // worked out by the same rules without making it.
 #include "makemove.h"
+
+#include "castling.h"
 #include <cassert>
 #include <cstddef>
 
 namespace {
-
-// Castling rights that survive a move from or to each square. With rights only ever recorded
-// while king and rook stand at home, masking by both squares of the move clears exactly the
-// rights of a king that moves, of a rook that leaves its corner, and of a rook captured there.
-constexpr int RightsKept(Square s) {
-    switch (s) {
-        case 0: return 15 & ~WhiteQueenSideRight;
-        case 4: return 15 & ~(WhiteKingSideRight | WhiteQueenSideRight);
-        case 7: return 15 & ~WhiteKingSideRight;
-        case 56: return 15 & ~BlackQueenSideRight;
-        case 60: return 15 & ~(BlackKingSideRight | BlackQueenSideRight);
-        case 63: return 15 & ~BlackKingSideRight;
-        default: return 15;
-    }
-}
-constexpr auto RightsMask = [] {
-    struct { int32_t kept[64]; } t{};
-    for (Square s = 0; s < 64; s++) t.kept[s] = RightsKept(s);
-    return t;
-}();
 
 // A double step records the square jumped over only when an enemy pawn could take there.
 inline bool EnemyPawnCanTakeOn(uint32_t e, uint32_t us) {
@@ -110,7 +92,7 @@ inline uint64_t ReturnToPly(std::size_t ply) {
 // The castling rights of the next ply after a move between the two squares.
 inline uint64_t UpdateRights(std::size_t ply, uint32_t from, uint32_t to) {
     const uint32_t rights = uint32_t(pos.castleRights[ply]);
-    const uint32_t kept = rights & uint32_t(RightsMask.kept[from] & RightsMask.kept[to]);
+    const uint32_t kept = rights & uint32_t(RightsKept[from] & RightsKept[to]);
     pos.castleRights[ply + 1] = int32_t(kept);
     return CastleEpKey[rights] ^ CastleEpKey[kept];
 }
@@ -231,29 +213,58 @@ template <uint32_t Code> struct PawnDoubleStep {
     }
 };
 
-// Castling: with the king's code and the side known, every square is a constant. Castling starts
-// the fifty-move count afresh, as a capture or a pawn move does: the engine's rule by design, not
-// a slip (like them it cannot be undone: no position before it can occur again).
-template <uint32_t Code, bool KingSide> struct Castling {
-    static constexpr uint32_t rook = ColourOf(Code) + Rook, home = ColourOf(Code) == White ? 4 : 60;
-    static constexpr uint32_t kingTo = KingSide ? home + 2 : home - 2;
-    static constexpr uint32_t rookFrom = KingSide ? home + 3 : home - 4, rookTo = KingSide ? home + 1 : home - 1;
+// Castling moves both men at once: the king may land on the rook's square or the rook on the
+// king's, and either may stay where it stands, so the board loses both before it gets them back
+// and each bitboard changes by the exclusive or of a man's two squares.
+inline uint64_t MoveCastlingMen(uint32_t king, uint32_t kingFrom, uint32_t kingTo, uint32_t rookFrom,
+                                uint32_t rookTo) {
+    const OccupancyBits& o = SquareOccupancy;
+    const uint32_t rook = ColourOf(king) + Rook;
+    pos.board[kingFrom] = pos.board[rookFrom] = 0;
+    pos.board[kingTo] = int32_t(king);
+    pos.board[rookTo] = int32_t(rook);
+    const Bitboard kingMove = o.square[kingFrom] ^ o.square[kingTo], rookMove = o.square[rookFrom] ^ o.square[rookTo];
+    pos.pieceBB[king] ^= kingMove;
+    pos.pieceBB[rook] ^= rookMove;
+    pos.pieceBB[OrthogonalSlot] ^= rookMove;
+    pos.pieceBB[ColourOf(king)] ^= kingMove ^ rookMove;
+    pos.occRot90 ^= o.rot90[kingFrom] ^ o.rot90[kingTo] ^ o.rot90[rookFrom] ^ o.rot90[rookTo];
+    pos.occDiagA1H8 ^= o.diagA1H8[kingFrom] ^ o.diagA1H8[kingTo] ^ o.diagA1H8[rookFrom] ^ o.diagA1H8[rookTo];
+    pos.occDiagA8H1 ^= o.diagA8H1[kingFrom] ^ o.diagA8H1[kingTo] ^ o.diagA8H1[rookFrom] ^ o.diagA8H1[rookTo];
+    const int8_t* const kingValues = PieceSquareValue[king].data();
+    const int8_t* const rookValues = PieceSquareValue[rook].data();
+    pos.pieceSquareSum += kingValues[kingTo] - kingValues[kingFrom] + rookValues[rookTo] - rookValues[rookFrom];
+    return ZobristKeys[king][kingFrom] ^ ZobristKeys[king][kingTo] ^ ZobristKeys[rook][rookFrom] ^
+           ZobristKeys[rook][rookTo];
+}
+
+// Castling: the squares are those of the game's rule for the side, constants with the standard
+// starts. Castling starts the fifty-move count afresh, as a capture or a pawn move does: the
+// engine's rule by design, not a slip (like them it cannot be undone: no position before it can
+// occur again).
+template <uint32_t Code, bool KingSide, bool Standard> struct Castling {
+    static constexpr int index = (ColourOf(Code) == White ? 0 : 2) + (KingSide ? 0 : 1);
+    static const CastlingRule& Rule() { return Standard ? StandardRules[index] : CastlingRules[index]; }
     static void Make(Move, std::size_t ply) {
-        uint64_t key = LeavePly(ply) ^ UpdateRights(ply, home, kingTo);
+        const CastlingRule& rule = Rule();
+        const uint32_t from = FromOf(rule.move), to = ToOf(rule.move);
+        uint64_t key = LeavePly(ply) ^ UpdateRights(ply, from, to);
         pos.fiftyCount[ply + 1] = 0;
-        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(kingTo);
-        key ^= MoveMan(rook, rookFrom, rookTo);
-        pos.hashKey ^= key ^ MoveMan(Code, home, kingTo);
+        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(to);
+        pos.hashKey ^= key ^ MoveCastlingMen(Code, from, to, uint32_t(rule.rookFrom), uint32_t(rule.rookTo));
     }
     static void Unmake(Move, std::size_t ply) {
-        uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
-        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(home);
-        key ^= MoveMan(rook, rookTo, rookFrom);
-        pos.hashKey ^= key ^ MoveMan(Code, kingTo, home);
+        const CastlingRule& rule = Rule();
+        const uint32_t from = FromOf(rule.move), to = ToOf(rule.move);
+        const uint64_t key = ReturnToPly(ply) ^ RestoreRights(ply);
+        pos.kingSquare[KingIndex(ColourOf(Code))] = int32_t(from);
+        pos.hashKey ^= key ^ MoveCastlingMen(Code, to, from, uint32_t(rule.rookTo), uint32_t(rule.rookFrom));
     }
 };
-template <uint32_t Code> using KingSideCastling = Castling<Code, true>;
-template <uint32_t Code> using QueenSideCastling = Castling<Code, false>;
+template <uint32_t Code> using KingSideCastling = Castling<Code, true, false>;
+template <uint32_t Code> using QueenSideCastling = Castling<Code, false, false>;
+template <uint32_t Code> using StandardKingSideCastling = Castling<Code, true, true>;
+template <uint32_t Code> using StandardQueenSideCastling = Castling<Code, false, true>;
 
 // The tables by the moving man's code, filled for the codes that can make that kind of move.
 using MovePath = void (*)(Move, std::size_t);
@@ -274,6 +285,8 @@ constexpr PathTable CapturePaths = TableOf<Capture, WP, WN, WB, WR, WQ, WK, BP, 
 constexpr PathTable DoubleStepPaths = TableOf<PawnDoubleStep, WP, BP>();
 constexpr PathTable KingSidePaths = TableOf<KingSideCastling, WK, BK>();
 constexpr PathTable QueenSidePaths = TableOf<QueenSideCastling, WK, BK>();
+constexpr PathTable StandardKingSidePaths = TableOf<StandardKingSideCastling, WK, BK>();
+constexpr PathTable StandardQueenSidePaths = TableOf<StandardQueenSideCastling, WK, BK>();
 
 // One mask tests the three fields of a plain quiet move: an ordinary kind, nothing captured, and
 // a moving man whose type has its lowest bit set, which only king and rook lack.
@@ -302,6 +315,7 @@ inline const PathTable* PathsOf(Move move) {
     const int kind = MoveKind(move);
     if (kind == DoubleStep) return &DoubleStepPaths;   // far more frequent than the others
     if (kind > CastleQueenSide) return nullptr;
+    if (StandardStarts) return kind == CastleKingSide ? &StandardKingSidePaths : &StandardQueenSidePaths;
     return kind == CastleKingSide ? &KingSidePaths : &QueenSidePaths;
 }
 
@@ -388,7 +402,7 @@ uint64_t KeyAfter(Move move, int ply) {
                    ZobristKeys[piece][to];
     if (captured) key ^= ZobristKeys[captured][to];
     const uint32_t rights = uint32_t(pos.castleRights[ply]);
-    if (rights) key ^= CastleEpKey[rights] ^ CastleEpKey[rights & uint32_t(RightsMask.kept[from] & RightsMask.kept[to])];
+    if (rights) key ^= CastleEpKey[rights] ^ CastleEpKey[rights & uint32_t(RightsKept[from] & RightsKept[to])];
     if (kind == DoubleStep) {
         const uint32_t us = uint32_t(pos.sideToMove), e = us == White ? to - 8 : to + 8;
         if (EnemyPawnCanTakeOn(e, us)) key ^= CastleEpKey[e];

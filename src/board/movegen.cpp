@@ -3,6 +3,8 @@
 #include "movegen.h"
 #include "movewriter.h"
 
+#include "castling.h"
+
 using namespace movewriter;
 
 namespace {
@@ -10,9 +12,6 @@ namespace {
 constexpr int QueenOnly[] = {Queen};
 constexpr int UnderPromotions[] = {Knight, Bishop, Rook};
 constexpr int AllPromotions[] = {Queen, Knight, Bishop, Rook};
-
-// The squares between king and rook on the first rank: f1 g1, and b1 c1 d1.
-constexpr Bitboard KingSideGap = 0x60, QueenSideGap = 0x0E;
 
 // En-passant captures onto ep. Besides the pin rule, the capture is refused when taking both
 // pawns off the king's rank would open it to an enemy rook or queen.
@@ -50,24 +49,39 @@ template <int Us> MoveEntry* Captures(MoveEntry* list, int ply, Bitboard pinned)
     return AddPromotions<Us>(list, ~Bitboard(0), pinned, QueenOnly);
 }
 
-// Castling of one side: the squares between king and rook empty, the squares the king crosses
-// and lands on not attacked. The king's own square is not tested: this runs only out of check.
-template <int Us> MoveEntry* AddCastling(MoveEntry* list, int rights) {
-    constexpr int base = Us == White ? 0 : 56, them = Opponent(Us);
+// Castling of one side: the squares the two men cross empty, the squares the king crosses and
+// lands on not attacked, and no enemy on the rank behind a rook that leaves the king's target
+// open. The king's own square is not tested: this runs only out of check.
+template <int Us> [[gnu::always_inline]] inline bool CastlingAllowed(const CastlingRule& c, Bitboard occ) {
+    constexpr int them = Opponent(Us), base = Us == White ? 0 : 56;
+    if (occ & c.mustBeEmpty) return false;
+    for (Bitboard path = c.kingPath; path;)
+        if (IsSquareAttacked(PopLowest(path), them)) return false;
+    if (!c.rookShield) return true;
+    const Square target = MoveTo(c.move);
+    const Bitboard rank = RankAttacks[target][((occ ^ c.rookShield) >> base) & 127];
+    return !(rank & pos.pieceBB[OrthogonalSlot] & pos.pieceBB[them]);
+}
+
+// With the standard starts the rules are constants, and so are the squares tested.
+template <int Us, bool Standard> MoveEntry* AddCastlingBy(MoveEntry* list, int rights) {
     constexpr int kingSide = Us == White ? WhiteKingSideRight : BlackKingSideRight;
     constexpr int queenSide = Us == White ? WhiteQueenSideRight : BlackQueenSideRight;
+    const CastlingRule* const rules = Standard ? StandardRules : CastlingRules;
     const Bitboard occ = Occupancy();
-    if ((rights & kingSide) && !(occ & (KingSideGap << base)) &&
-        !IsSquareAttacked(base + 5, them) && !IsSquareAttacked(base + 6, them)) {
-        list->move = Us == White ? WhiteCastleKingSide : BlackCastleKingSide;
-        list++;
+    if (rights & kingSide) {
+        const CastlingRule& c = rules[Us == White ? 0 : 2];
+        if (CastlingAllowed<Us>(c, occ)) (list++)->move = c.move;
     }
-    if ((rights & queenSide) && !(occ & (QueenSideGap << base)) &&
-        !IsSquareAttacked(base + 3, them) && !IsSquareAttacked(base + 2, them)) {
-        list->move = Us == White ? WhiteCastleQueenSide : BlackCastleQueenSide;
-        list++;
+    if (rights & queenSide) {
+        const CastlingRule& c = rules[Us == White ? 1 : 3];
+        if (CastlingAllowed<Us>(c, occ)) (list++)->move = c.move;
     }
     return list;
+}
+
+template <int Us> MoveEntry* AddCastling(MoveEntry* list, int rights) {
+    return StandardStarts ? AddCastlingBy<Us, true>(list, rights) : AddCastlingBy<Us, false>(list, rights);
 }
 
 template <int Us> MoveEntry* Quiet(MoveEntry* list, int ply) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "blanks.h"
+#include "castling.h"
 #include "game.h"
 #include "tables.h"
 
@@ -53,8 +54,13 @@ struct Filters {
     Square to = Unset, from = Unset;
 };
 
+constexpr bool IsCastling(Move m) { return MoveKind(m) == CastleKingSide || MoveKind(m) == CastleQueenSide; }
+
+// In Chess960 the king may castle onto a square it could also step to, so castling is written
+// only with O's or as the king taking its rook, never as the king's move.
 bool Fits(Move m, const Filters& f) {
     Square from = MoveFrom(m);
+    if (Chess960 && IsCastling(m)) return false;
     return (!f.type || TypeOf(MovePiece(m)) == f.type) && (f.to == Unset || MoveTo(m) == f.to) &&
            (f.from == Unset || from == f.from) && (!f.fromFile || FileOf(from) + 1 == f.fromFile) &&
            (!f.fromRank || RankOf(from) + 1 == f.fromRank) &&
@@ -76,8 +82,8 @@ Move FirstOfKind(const MoveEntry* begin, const MoveEntry* end, int kind) {
     return 0;
 }
 
-// The castling the token spells with O, o or 0, or 0 when it spells none that is legal;
-// NotRecognised for too many marks.
+// The castling the token spells with O, o or 0 (or in Chess960 as the king taking its rook), or
+// 0 when it spells none that is legal; NotRecognised for too many marks.
 int32_t Castling(const char* token, int length, const MoveEntry* begin, const MoveEntry* end) {
     char marks[MaxCastleMarks + 1];
     int n = 0;
@@ -88,6 +94,10 @@ int32_t Castling(const char* token, int length, const MoveEntry* begin, const Mo
         marks[n++] = c;
     }
     marks[n] = 0;
+    if (Chess960 && length == 4) {
+        for (const MoveEntry* e = begin; e < end; ++e)
+            if (IsCastling(e->move) && !strncmp(token, MoveToCoordinate(e->move), 4)) return int32_t(e->move);
+    }
     if (!strcmp(marks, "oo") || !strcmp(marks, "00")) return int32_t(FirstOfKind(begin, end, CastleKingSide));
     if (!strcmp(marks, "ooo") || !strcmp(marks, "000")) return int32_t(FirstOfKind(begin, end, CastleQueenSide));
     return 0;
@@ -314,7 +324,8 @@ char* SquareName(Square s, char* out) {
 const char* MoveToCoordinate(Move m) {
     static char text[6];
     static constexpr char promotionLetters[8] = {0, 0, 0, 'n', 0, 'b', 'r', 'q'};
-    char* p = SquareName(MoveTo(m), SquareName(MoveFrom(m), text));
+    const Square to = Chess960 && IsCastling(m) ? CastlingRookSquare(m) : MoveTo(m);
+    char* p = SquareName(to, SquareName(MoveFrom(m), text));
     if (MovePromotion(m)) *p++ = promotionLetters[MovePromotion(m)];
     *p = 0;
     return text;

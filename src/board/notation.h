@@ -19,7 +19,7 @@ int32_t ParseMove(const char* text, const MoveEntry* begin, const MoveEntry* end
 int IsAmbiguous(int type, Square to, int rankPlusOne, int filePlusOne);
 
 // Each returns a static buffer of its own, valid until its next call.
-const char* MoveToCoordinate(Move m);            // e2e4, e7e8q
+const char* MoveToCoordinate(Move m);            // e2e4, e7e8q; in Chess960 castling e1h1
 const char* MoveToSan(Move m, int disambiguate); // Nf3, exd5, e8=Q, O-O, Rad1+
 const char* MoveToShortText(Move m);             // 5 characters, blank-padded
 const char* MoveToLongText(Move m);              // 6 characters, blank-padded

@@ -1,6 +1,8 @@
 // The game position and the validator that recomputes its redundant fields from the board.
 #include "position.h"
 
+#include "castling.h"
+
 constinit thread_local Position pos{};
 int engineSide = Black;
 
@@ -10,10 +12,9 @@ int32_t PieceValues[16] = {0, 100, 0, 300, 0, 300, 500, 900,
                            0, -100, 0, -300, 0, -300, -500, -900};
 
 bool KingAndRookAtHome(int right) {
-    const int colour = right & (WhiteKingSideRight | WhiteQueenSideRight) ? White : Black;
-    const Square king = colour == White ? 4 : 60;
-    const Square rook = right & (WhiteKingSideRight | BlackKingSideRight) ? king + 3 : king - 4;
-    return pos.board[king] == colour + King && pos.board[rook] == colour + Rook;
+    const int colour = ColourOfRight(right);
+    const CastlingRule& c = CastlingRules[RightIndex(right)];
+    return pos.board[MoveFrom(c.move)] == colour + King && pos.board[c.rookFrom] == colour + Rook;
 }
 
 bool EnPassantPossible(Square ep) {

@@ -1,6 +1,8 @@
 // The engine's book move: weighted random choice among the moves stored for the position,
 // checked against the legal moves before it is played.
 #include "book.h"
+
+#include "board/castling.h"
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -79,9 +81,11 @@ const bool seededAtStartUp = (srand(unsigned(time(nullptr))), true);
 
 namespace {
 
-// Looks the game position up, as the book is consulted: never with fewer men than its minimum.
+// Looks the game position up, as the book is consulted: never with fewer men than its minimum, and
+// never in Chess960, whose games the book's standard openings do not reach (a shuffled start can
+// still transpose into one, with other castling).
 bool LookUpGamePosition(BookPosition& position) {
-    return GameBookPosition(position) && BookMen(position) >= MinimumMen() && LookUp(position);
+    return !Chess960 && GameBookPosition(position) && BookMen(position) >= MinimumMen() && LookUp(position);
 }
 
 }  // namespace

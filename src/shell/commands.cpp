@@ -18,6 +18,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "board/blanks.h"
+#include "board/castling.h"
 #include "eval/evaluate.h"
 #include "search/think.h"
 #include "search/thinking.h"
@@ -50,7 +51,7 @@ namespace {
 // so invalid ones); numbered on from the end of CommandTable.
 const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", "exclude", "include",
                                        "hint", "bk",     "draw",     "name",   "rating", "ics",     "cores",
-                                       "ponder on", "ponder off", ""};
+                                       "ponder on", "ponder off", "variant", ""};
 
 // The argument of "exclude" and "include" that names every move.
 const char* const AllTable[] = {"all", ""};
@@ -61,7 +62,7 @@ enum Command {
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
     CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
     CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory, CmdExclude, CmdInclude, CmdHint, CmdBk, CmdDraw,
-    CmdName, CmdRating, CmdIcs, CmdCores, CmdPonderOn, CmdPonderOff
+    CmdName, CmdRating, CmdIcs, CmdCores, CmdPonderOn, CmdPonderOff, CmdVariant
 };
 
 // Message numbers.
@@ -88,6 +89,28 @@ int32_t ranOutMs = 0;          // how long that search took
 bool ponderingOn = false;
 Move expectedReply = 0;
 uint64_t expectedReplyKey = 0;
+
+// The rules of xboard's "variant": Chess960 from "variant fischerandom" on, until another variant
+// or a "new" that no variant came just before (XBoard sends the variant after "new", some
+// interfaces before it) and no set-up followed.
+bool variantBeforeNew = false;
+
+void SelectRules(bool chess960) {
+    Chess960 = chess960;
+    variantBeforeNew = true;
+}
+
+// "variant NAME" other than nocastle: the keyword matcher reads no word of twelve letters, so the
+// name of fischerandom comes as the argument; any other name is unknown, as before.
+Next ChooseVariant(const char* name) {
+    const size_t length = std::strlen("fischerandom");
+    if (std::strncmp(name, "fischerandom", length) == 0 && (!name[length] || IsNotationBlank(name[length]))) {
+        SelectRules(true);
+    } else {
+        PrintMessage("Error (unknown command): variant %s", name);
+    }
+    return Next::Prompt;
+}
 
 // A position set up afresh is analysed afresh, even when it is the same, with every move.
 void NewGame() {
@@ -159,13 +182,21 @@ bool StopForLine(const char* what = "stop") {
     return Stop(what);
 }
 
-// The line names the pondered move as interfaces send moves: in coordinates, the promotion
-// letter in either case.
+// A move as the xboard protocol writes it: in coordinates, and castling in Chess960 as O-O or
+// O-O-O, which XBoard sends too (there the king's move to g or c may also be a step of the king).
+const char* XboardMoveText(Move m) {
+    if (Chess960 && MoveKind(m) == CastleKingSide) return "O-O";
+    if (Chess960 && MoveKind(m) == CastleQueenSide) return "O-O-O";
+    return MoveToCoordinate(m);
+}
+
+// The line names the pondered move as interfaces send moves: as XboardMoveText writes it, in
+// either case.
 bool IsExpectedMove(const char* text) {
-    const char* expected = MoveToCoordinate(listening.expected);
+    const char* expected = XboardMoveText(listening.expected);
     size_t i = 0;
     for (; expected[i]; ++i)
-        if (LowerAscii(text[i]) != expected[i]) return false;
+        if (LowerAscii(text[i]) != LowerAscii(expected[i])) return false;
     return text[i] == '\0' || IsNotationBlank(text[i]);
 }
 
@@ -267,7 +298,7 @@ Move Ponder(Move reply) {
         TakeBack();
         return 0;
     }
-    if (LogFile) LogLine(LogFile, "[ponder] %s", MoveToCoordinate(reply));
+    if (LogFile) LogLine(LogFile, "[ponder] %s", XboardMoveText(reply));
     listening = Listening{};
     listening.pondering = true;
     listening.expected = reply;
@@ -303,7 +334,7 @@ Move Search(int& seconds) {
 void AnnounceMove(Move m, int score, int seconds) {
     if (AnalyzeMode && MateDistance(score) > 0)
         std::printf("%d %d %ld %lld %s", iterationDepth, score, long(seconds), (long long)nodeCount, MateFoundText);
-    if (XboardMode && !AnalyzeMode) PrintMessage("move %s", MoveToCoordinate(m));
+    if (XboardMode && !AnalyzeMode) PrintMessage("move %s", XboardMoveText(m));
     else if (pos.sideToMove == White) PrintMessage("%d %s", pos.moveNumber, MoveToSan(m, 1));
     else PrintMessage("%d . . . %s", pos.moveNumber, MoveToSan(m, 1));
 }
@@ -470,6 +501,7 @@ void Analyse() {
 }
 
 Next SetBoard(const char* fen) {
+    variantBeforeNew = false;
     analysisRanOut = false;
     BringBackRootMoves();
     if (!SetupFromFEN(fen)) {
@@ -508,7 +540,7 @@ void ShowHint() {
     Move m = listening.expected;
     if (!listening.pondering)
         m = expectedReply && expectedReplyKey == pos.hashKey ? RootEntry(expectedReply) : TableMove();
-    if (m) PrintMessage("Hint: %s", MoveToCoordinate(m));
+    if (m) PrintMessage("Hint: %s", XboardMoveText(m));
 }
 
 // "bk": the book's moves for the position with their weights, each line indented, then the empty
@@ -542,6 +574,8 @@ Next RunCommand(int command, char* arg) {
     case CmdQuit: return Next::Leave;
     case CmdHelp: ShowHelp(); return Next::Full;
     case CmdNew:
+        if (!variantBeforeNew) Chess960 = false;
+        variantBeforeNew = false;
         NewGame();
         TimeControl.runningClock = NoClockRunning;
         ForceMode = AnalyzeMode;   // an analysis never moves by itself
@@ -609,6 +643,8 @@ Next RunCommand(int command, char* arg) {
     case CmdHint: ShowHint(); return Next::Prompt;
     case CmdBk: ShowBookMoves(); return Next::Prompt;
     case CmdCores: SetXboardCores(arg); return Next::Prompt;
+    case CmdVariantNocastle: SelectRules(false); return Next::Prompt;
+    case CmdVariant: return ChooseVariant(arg);
     default: return Next::Prompt;   // accepted, rejected or ignored; a draw offer is declined by playing on
     }
 }

@@ -4,7 +4,8 @@
 // the interface says (the engine ponders whenever a "go ponder" asks it to), Style the evaluation's
 // style weight (the "style" command), QuiescenceChecks and NullMoveDepth the search settings of
 // "qcd" and "nad", the button Clear Hash forgets everything the search has learned, and MultiPV
-// sets the number of lines the search reports. Each has one name, one range and one action
+// sets the number of lines the search reports, UCI_Chess960 the rules of Chess960 (castling fields
+// and castling moves as Chess960 writes them; no book). Each has one name, one range and one action
 // whichever protocol sets it; the protocols differ only in how they write a value (a check is
 // "true"/"false" in UCI, 1/0 in xboard) and how they refuse one: UCI with an "info string" line,
 // xboard with its error line. A refused line changes nothing. Every option set is noted in the log
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "board/blanks.h"
+#include "board/castling.h"
 #include "board/hooks.h"
 #include "board/types.h"
 #include "book/book.h"
@@ -80,6 +82,8 @@ int NoValue() { return 0; }
 void ClearHash(int) { ClearLearnedState(); }
 int MultiPVValue() { return multiPVLines; }
 void ApplyMultiPV(int lines) { multiPVLines = lines; }
+int Chess960Value() { return Chess960 ? 1 : 0; }
+void ApplyChess960(int on) { Chess960 = on != 0; }
 
 const Option Options[] = {
     {"Hash", Kind::Spin, 0, MaxHashOption, nullptr, false, HashValue, ApplyHash, "info string Hash %d MB"},
@@ -92,6 +96,8 @@ const Option Options[] = {
     {"NullMoveDepth", Kind::Spin, 0, MaxDepthSetting, nullptr, true, NullMoveDepthValue, ApplyNullMoveDepth, nullptr},
     {"Clear Hash", Kind::Button, 0, 0, nullptr, true, NoValue, ClearHash, nullptr},
     {"MultiPV", Kind::Spin, 1, MaxMultiPV, nullptr, true, MultiPVValue, ApplyMultiPV, nullptr},
+    // xboard chooses the rules with "variant"
+    {"UCI_Chess960", Kind::Check, 0, 1, nullptr, false, Chess960Value, ApplyChess960, nullptr},
 };
 const Option& HashOption = Options[0];
 const Option& ThreadsOption = Options[1];

@@ -77,7 +77,7 @@ void AcquireTables() {
 // without a protover handshake.
 void WriteGreetingFeatures() {
     PrintMessage("feature setboard=1 time=1");
-    PrintMessage("feature variants=\"normal,nocastle\"");
+    PrintMessage("feature variants=\"normal,nocastle,fischerandom\"");
     PrintMessage("feature sigint=0 sigterm=0 colors=0");
     PrintMessage("feature reuse=0 analyze=1 done=1\n");
 }
@@ -114,7 +114,7 @@ void XboardHandshake() {
         return;
     }
     PrintMessage("feature %s", "done=0");
-    PrintMessage("feature %s", "ping=1 setboard=1 time=1 variants=normal,nocastle");
+    PrintMessage("feature %s", "ping=1 setboard=1 time=1 variants=\"normal,nocastle,fischerandom\"");
     PrintMessage("feature %s", "sigint=0 sigterm=0 colors=0");
     PrintMessage("feature %s", "analyze=1 reuse=0");
     SetUpBoard();

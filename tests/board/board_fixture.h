@@ -6,6 +6,8 @@
 #include "board/game.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "reference.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
@@ -70,4 +72,20 @@ inline std::string CoordList(const std::vector<Move>& moves) {
         s += Coord(m);
     }
     return s;
+}
+
+// The tree to the depth node by node against the plain board-array generator; its leaf count.
+inline uint64_t ReferencePerft(int depth, int ply) {
+    std::vector<Move> expected = reference::LegalMoves(ply), generated = LegalMoveList(ply);
+    std::sort(expected.begin(), expected.end());
+    std::sort(generated.begin(), generated.end());
+    EXPECT_EQ(CoordList(generated), CoordList(expected)) << "at ply " << ply;
+    if (depth == 1) return generated.size();
+    uint64_t nodes = 0;
+    for (Move m : generated) {
+        MakeMove(m, ply);
+        nodes += ReferencePerft(depth - 1, ply + 1);
+        UnmakeMove(m, ply);
+    }
+    return nodes;
 }

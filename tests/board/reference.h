@@ -2,8 +2,11 @@
 // ray by ray, with legality decided by playing the move on a copy of the board and looking for
 // an attack on the king. The tests compare the engine's generators with it.
 #pragma once
+#include "board/castling.h"
 #include "board/position.h"
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace reference {
@@ -58,8 +61,13 @@ inline Board Played(Board b, Move m) {
     b[from] = 0;
     b[to] = MoveKind(m) == Promotion ? us + MovePromotion(m) : piece;
     if (MoveKind(m) == EnPassant) b[us == White ? to - 8 : to + 8] = 0;
-    if (MoveKind(m) == CastleKingSide) b[from + 1] = b[from + 3], b[from + 3] = 0;
-    if (MoveKind(m) == CastleQueenSide) b[from - 1] = b[from - 4], b[from - 4] = 0;
+    if (MoveKind(m) == CastleKingSide || MoveKind(m) == CastleQueenSide) {
+        // The rook goes to the f- or d-file, whatever the squares king and rook start on.
+        const Square rook = CastlingRookSquare(m), base = us == White ? 0 : 56;
+        b[rook] = 0;
+        b[to] = piece;
+        b[base + (MoveKind(m) == CastleKingSide ? 5 : 3)] = us + Rook;
+    }
     return b;
 }
 
@@ -124,15 +132,22 @@ inline std::vector<Move> PseudoMoves(int ply) {
                 }
         }
     }
-    // Castling: rights, empty squares between king and rook, king not in check and not
-    // crossing or landing on an attacked square.
-    const int base = us == White ? 0 : 56, rights = pos.castleRights[ply] >> (us == White ? 0 : 2);
-    if (!Attacked(b, base + 4, them)) {
-        if ((rights & 1) && !b[base + 5] && !b[base + 6] && !Attacked(b, base + 5, them) && !Attacked(b, base + 6, them))
-            out.push_back(us == White ? WhiteCastleKingSide : BlackCastleKingSide);
-        if ((rights & 2) && !b[base + 1] && !b[base + 2] && !b[base + 3] && !Attacked(b, base + 3, them) &&
-            !Attacked(b, base + 2, them))
-            out.push_back(us == White ? WhiteCastleQueenSide : BlackCastleQueenSide);
+    // Castling, for any start of king and rook: the right, every square from each man to its
+    // target empty but for the two men, the king not in check and not crossing an attacked
+    // square (its target is tested after the move, like any king move's).
+    const int base = us == White ? 0 : 56, king = KingOf(b, us);
+    for (int side = 0; side < 2; side++) {
+        const int right = (side == 0 ? WhiteKingSideRight : WhiteQueenSideRight) << (us == White ? 0 : 2);
+        if (!(pos.castleRights[ply] & right)) continue;
+        const Square rook = CastlingRules[RightIndex(right)].rookFrom;
+        const Square kingTo = base + (side == 0 ? 6 : 2), rookTo = base + (side == 0 ? 5 : 3);
+        bool clear = b[rook] == us + Rook && !Attacked(b, king, them);
+        for (auto [from, to] : {std::pair{king, kingTo}, std::pair{rook, rookTo}})
+            for (Square s = std::min(from, to); s <= std::max(from, to); s++)
+                if (s != king && s != rook && b[s]) clear = false;
+        for (Square s = std::min(king, kingTo); s <= std::max(king, kingTo); s++)
+            if (s != king && s != kingTo && Attacked(b, s, them)) clear = false;
+        if (clear) out.push_back(MakeMoveWord(king, kingTo, 0, us + King, side == 0 ? CastleKingSide : CastleQueenSide));
     }
     return out;
 }

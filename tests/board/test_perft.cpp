@@ -1,15 +1,8 @@
 // Node counts of the legal move tree against the published values, and against an independent
 // program's counts for positions that only set-up produces.
 #include "board_fixture.h"
-#include "reference.h"
-#include <algorithm>
 
 namespace {
-
-std::vector<Move> Sorted(std::vector<Move> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 uint64_t Perft(int depth, int ply, bool bulk) {
     MoveEntry list[MaxListMoves];
@@ -95,20 +88,6 @@ const PerftCase SetUpOnlyCases[] = {
 INSTANTIATE_TEST_SUITE_P(SetUpOnly, PerftTest, ::testing::ValuesIn(SetUpOnlyCases));
 
 // The same trees three plies deep, node by node against the plain board-array generator.
-uint64_t ReferencePerft(int depth, int ply) {
-    const std::vector<Move> expected = Sorted(reference::LegalMoves(ply));
-    const std::vector<Move> generated = Sorted(LegalMoveList(ply));
-    EXPECT_EQ(CoordList(generated), CoordList(expected)) << "at ply " << ply;
-    if (depth == 1) return generated.size();
-    uint64_t nodes = 0;
-    for (Move m : generated) {
-        MakeMove(m, ply);
-        nodes += ReferencePerft(depth - 1, ply + 1);
-        UnmakeMove(m, ply);
-    }
-    return nodes;
-}
-
 class SetUpOnlyTreeTest : public BoardTest, public ::testing::WithParamInterface<PerftCase> {};
 
 TEST_P(SetUpOnlyTreeTest, EveryNodeMatchesTheReferenceGenerator) {

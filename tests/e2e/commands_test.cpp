@@ -808,3 +808,44 @@ TEST(TimeControlLog, BadArgumentsAreReadAsTheClockAllows) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// xboard's "variant fischerandom": castling read as O-O and as the king taking its rook, written
+// as O-O-O; and the rules last until a "new" that no variant came just before.
+
+constexpr char ShuffledStart[] = "setboard 1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1";
+
+TEST(XboardCommands, Chess960CastlingReadBothWaysReachesTheFenAfterIt) {
+    const e2e::Result moves = e2e::Run(Xboard({"new", "variant fischerandom", ShuffledStart, "force", "O-O", "e8b8", "nopost",
+                                               "sd 4", "go", "quit"}));
+    const e2e::Result fen = e2e::Run(Xboard({"new", "variant fischerandom",
+                                             "setboard 2kr2r1/pppppppp/8/8/8/8/PPPPPPPP/1R3RK1 w - - 0 2", "force", "nopost",
+                                             "sd 4", "go", "quit"}));
+    EXPECT_EQ(moves.status, 0);
+    const std::string answer = XboardAnswers(moves);
+    EXPECT_TRUE(std::regex_search(answer, std::regex("^move [a-h][1-8][a-h][1-8]\n$"))) << e2e::Visible(answer);
+    EXPECT_EQ(XboardAnswers(fen), answer);
+}
+
+TEST(XboardCommands, Chess960CastlingIsWrittenWithOs) {
+    const e2e::Result mate = e2e::Run(Xboard({"new", "variant fischerandom", "setboard 2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1",
+                                              "nopost", "sd 3", "go", "quit"}));
+    EXPECT_EQ(e2e::Visible(XboardAnswers(mate)), e2e::Visible("move O-O-O\n1-0 {Checkmate}\n"));
+    // In the thinking lines too: black's best defence still lets the rook come out by castling.
+    const e2e::Result lines = e2e::Run(Xboard({"new", "variant fischerandom",
+                                               "setboard 2rkr3/2p1p2p/2P1P3/8/8/8/8/RK6 b A - 0 1", "sd 5", "go", "quit"}));
+    EXPECT_TRUE(std::regex_search(XboardAnswers(lines), std::regex("\n5 -?\\d+ \\d+ \\d+ \\S+ O-O-O ")))
+        << e2e::Visible(XboardAnswers(lines));
+}
+
+TEST(XboardCommands, Chess960LastsUntilANewWithoutAVariantBeforeIt) {
+    // GBgb in standard chess: G is no standard letter, and no rook stands in a corner.
+    const e2e::Result standard = e2e::Run(Xboard({"new", "variant fischerandom", ShuffledStart, "new", ShuffledStart,
+                                                  "force", "O-O", "quit"}));
+    EXPECT_EQ(e2e::Visible(XboardAnswers(standard)), e2e::Visible("Error (unknown command): O-O\n"));
+    const e2e::Result before = e2e::Run(Xboard({"variant fischerandom", "new", ShuffledStart, "force", "O-O", "quit"}));
+    EXPECT_EQ(e2e::Visible(XboardAnswers(before)), "");
+    // Any other name stays unknown.
+    const e2e::Result other = e2e::Run(Xboard({"variant suicide", "quit"}));
+    EXPECT_EQ(e2e::Visible(XboardAnswers(other)), e2e::Visible("Error (unknown command): variant suicide\n"));
+}

@@ -41,14 +41,14 @@ Result Run(const Options& options);
 // The feature lines of the greeting, written before the mode is known.
 inline constexpr char GreetingFeatures[] =
     "\nfeature setboard=1 time=1"
-    "\nfeature variants=\"normal,nocastle\""
+    "\nfeature variants=\"normal,nocastle,fischerandom\""
     "\nfeature sigint=0 sigterm=0 colors=0"
     "\nfeature reuse=0 analyze=1 done=1\n";
 
 // The feature block that answers "protover 2".
 inline constexpr char XboardFeatures[] =
     "feature done=0\n"
-    "feature ping=1 setboard=1 time=1 variants=normal,nocastle\n"
+    "feature ping=1 setboard=1 time=1 variants=\"normal,nocastle,fischerandom\"\n"
     "feature sigint=0 sigterm=0 colors=0\n"
     "feature analyze=1 reuse=0\n"
     "feature myname=\"Kolva v1.9.1 QX\"\n"

@@ -2,8 +2,9 @@
 // tools/match.sh, in each of kolva's protocols: xboard, and UCI through polyglot, on one thread and
 // on the four cores xboard gives it; and one game in each with xboard's -ponder, against the same
 // kolva kept from pondering, in which kolva must think on the opponent's time and have its expected
-// reply played. It fails when kolva forfeits, plays or is charged with an illegal move, crashes or
-// answers with an error; the result itself does not matter. And kolva as xboard's analysis engine
+// reply played; and two games of Chess960 through polyglot against kolva under xboard. It fails
+// when kolva forfeits, plays or is charged with an illegal move, crashes or answers with an error;
+// the result itself does not matter. And kolva as xboard's analysis engine
 // while two moves are typed on the board, through tools/gui-analysis.sh; with its options set from
 // xboard's command line and its settings dialog, through tools/gui-settings.sh; as Scid's UCI
 // analysis engine showing three lines, through tools/scid-analysis.sh; and in GNOME Chess, whose
@@ -88,6 +89,21 @@ TEST(UciMatch, PonderingGameThroughPolyglotHasPonderhitsAndEndsCleanly) {
     EXPECT_NE(std::string::npos, report.find("UCI Ponder option set: yes")) << report;
     EXPECT_GE(Figure(report, "ponder searches: "), 5) << report;
     EXPECT_GE(Figure(report, "hits: "), 1) << report;
+}
+
+// Two games of Chess960 (XBoard's -variant fischerandom, a new shuffled start each) between kolva
+// through polyglot, which passes the variant on as UCI_Chess960, and kolva under xboard: both
+// protocols' castling as XBoard and polyglot write it, with no illegal move and no error.
+TEST(UciMatch, TwoChess960GamesAgainstKolvaUnderXboardEndCleanly) {
+    int status = -1;
+    const std::string report =
+        RunTool("match.sh", std::string("-u -v fischerandom -n 2 -t 1 -d 4 -e ") + KOLVA_BINARY, status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("game 2: kolva black")) << report;
+    EXPECT_EQ(std::string::npos, report.find("protocol errors")) << report;
+    EXPECT_NE(std::string::npos, report.find("UCI_Chess960 set by polyglot: yes")) << report;
+    std::printf("%s", report.c_str());
 }
 
 // The same with four cores: xboard's "cores 4", and polyglot's Threads 4 from it, reach kolva,

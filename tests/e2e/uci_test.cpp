@@ -48,6 +48,7 @@ std::string Handshake(const Defaults& d = {}) {
            "option name NullMoveDepth type spin default " + std::to_string(d.nad) + " min 0 max 64\n"
            "option name Clear Hash type button\n"
            "option name MultiPV type spin default 1 min 1 max 256\n"
+           "option name UCI_Chess960 type check default false\n"
            "uciok\n";
 }
 
@@ -662,3 +663,48 @@ TEST(Uci, NoLegalMoveIsAnsweredWithTheNullMove) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Chess960: castling written as the king taking its own rook, both ways and on both wings, reaches
+// the position of the FEN after it; a castling that mates is the move the engine answers.
+
+constexpr char Chess960On[] = "setoption name UCI_Chess960 value true";
+constexpr char Shuffled[] = "position fen 1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1 moves ";
+
+struct CastlingPair {
+    const char* moves;
+    const char* after;
+};
+
+TEST(Uci, Chess960CastlingIsTheKingTakingItsRook) {
+    const CastlingPair pairs[] = {
+        {"e1g1 e8b8", "position fen 2kr2r1/pppppppp/8/8/8/8/PPPPPPPP/1R3RK1 w - - 0 2"},
+        {"e1b1 e8g8", "position fen 1r3rk1/pppppppp/8/8/8/8/PPPPPPPP/2KR2R1 w - - 0 2"},
+    };
+    for (const CastlingPair& p : pairs) {
+        const e2e::Result moves = e2e::Run(Uci({Chess960On, std::string(Shuffled) + p.moves, "go depth 4"}));
+        const e2e::Result fen = e2e::Run(Uci({Chess960On, p.after, "go depth 4"}));
+        const std::string answer = e2e::WithoutUciTiming(Answers(moves));
+        EXPECT_EQ(std::string::npos, answer.find("info string")) << answer;
+        EXPECT_EQ(e2e::WithoutUciTiming(Answers(fen)), answer) << p.moves;
+    }
+}
+
+TEST(Uci, Chess960CastlingThatMatesIsTheBestMove) {
+    // Only castling brings the rook from a1 to the d-file, past the king on b1.
+    const std::string mate = "position fen 2rkr3/2p1p3/8/8/8/8/8/RK6 w A - 0 1";
+    const std::string answer = Answers(e2e::Run(Uci({Chess960On, mate, "go depth 3"})));
+    EXPECT_TRUE(std::regex_search(answer, std::regex(" pv b1a1\n(.*\n)*bestmove b1a1\n$"))) << answer;
+    // Without the option the field's A is no standard letter, and the placement allows no right.
+    const std::string standard = Answers(e2e::Run(Uci({mate, "go depth 3"})));
+    EXPECT_EQ(std::string::npos, standard.find("b1a1")) << standard;
+}
+
+TEST(Uci, Chess960GamesAreNotPlayedFromTheBook) {
+    // The standard start is start 518 of Chess960; the book knows its moves, but only for chess.
+    const std::string book = "setoption name OwnBook value true";
+    const std::string chess = Answers(e2e::Run(Uci({book, "position startpos", "go depth 1"})));
+    const std::string chess960 = Answers(e2e::Run(Uci({book, Chess960On, "position startpos", "go depth 1"})));
+    EXPECT_NE(std::string::npos, chess.find("info string book move")) << chess;
+    EXPECT_EQ(std::string::npos, chess960.find("book move")) << chess960;
+}

@@ -3,12 +3,14 @@
 // and every one of them is made and unmade with the position's self-check, leaves the mover's
 // king unattacked, captures no king, and restores the position to the byte. Out of check, the
 // quiet checks are exactly the reference's. The evaluation runs on the position and after each
-// move, so that whatever set-up lets through is scored too. The same holds one ply deeper.
+// move, so that whatever set-up lets through is scored too. The same holds one ply deeper. Every
+// text is set up twice, by the rules of standard chess and of Chess960.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -65,20 +67,11 @@ std::vector<Move> CheckNode(int ply) {
     return moves;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::BuildEngineTables();
-    initialKey = pos.hashKey;
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text = fuzz::Text(data, size);
+void CheckSetup(const std::string& text) {
     if (!SetupFromFEN(text.c_str())) {
         FUZZ_CHECK(fenErrorText[0] != '\0');
         FUZZ_CHECK(pos.hashKey == initialKey && PositionIsConsistent());
-        return 0;
+        return;
     }
     FUZZ_CHECK(PositionIsConsistent());
     Evaluate(-Wide, Wide, 0);
@@ -89,5 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckNode(1);
         UnmakeMove(m, 0);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::BuildEngineTables();
+    initialKey = pos.hashKey;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text = fuzz::Text(data, size);
+    for (bool chess960 : {false, true}) {
+        Chess960 = chess960;
+        CheckSetup(text);
+    }
+    Chess960 = false;
     return 0;
 }
