@@ -15,7 +15,7 @@
 #include "eval/evaluate.h"
 #include "exchange.h"
 #include "interrupt.h"
-#include "options.h"
+#include "searchoptions.h"
 #include "ordering.h"
 #include "premove.h"
 #include "quiesce.h"

@@ -1,6 +1,6 @@
 // The search's stop flag, raised by the clock, a node limit, or by input where the shell watches it.
 #pragma once
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 
 // Each search thread's own: a helper raises its flag when the first thread stops the search.
 extern constinit thread_local int abortSearch;   // 1: every search function returns 0 at once

@@ -7,8 +7,8 @@
 #include "board/fen.h"
 #include "board/types.h"
 #include "search/think.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
 
 namespace {
 

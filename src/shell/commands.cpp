@@ -25,13 +25,13 @@
 #include "shell/bench.h"
 #include "shell/display.h"
 #include "shell/enginemove.h"
-#include "shell/input.h"
+#include "io/input.h"
 #include "shell/messages.h"
 #include "shell/options.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 
 int ForceMode = 0;
 int AnalyzeMode = 0;

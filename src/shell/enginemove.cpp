@@ -10,7 +10,7 @@
 #include "search/records.h"
 #include "search/think.h"
 #include "search/tt.h"
-#include "shell/output.h"
+#include "io/output.h"
 
 Move RootEntry(Move m) {
     if (!m) return 0;

@@ -7,7 +7,7 @@
 
 #include "board/notation.h"
 #include "charset.h"
-#include "output.h"
+#include "io/output.h"
 #include "settings.h"
 #include "startup.h"
 

@@ -10,11 +10,11 @@
 #include "board/blanks.h"
 #include "board/types.h"
 #include "book/book.h"
-#include "search/options.h"
+#include "search/searchoptions.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "messages.h"
-#include "output.h"
+#include "io/output.h"
 
 int timeSafetySeconds = 0;
 

@@ -2,7 +2,7 @@
 // every command line. The hash size lives in search/tt.h, the book switch in book/book.h, the
 // quiescence-check and null-move depths in search/options.h, the threads in search/threads.h.
 #pragma once
-#include "search/options.h"
+#include "search/searchoptions.h"
 
 extern int timeSafetySeconds;      // seconds kept in reserve on the engine's clock
 

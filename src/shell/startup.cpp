@@ -15,10 +15,10 @@
 #include "search/tt.h"
 #include "charset.h"
 #include "commands.h"
-#include "input.h"
+#include "io/input.h"
 #include "messages.h"
 #include "options.h"
-#include "output.h"
+#include "io/output.h"
 #include "settings.h"
 #include "uci.h"
 

@@ -23,12 +23,12 @@
 #include "search/think.h"
 #include "search/tt.h"
 #include "shell/enginemove.h"
-#include "shell/input.h"
+#include "io/input.h"
 #include "shell/options.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 #include "shell/ucitokens.h"
 
 namespace {

@@ -40,16 +40,16 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "fuzz.h"
-#include "search/options.h"
+#include "search/searchoptions.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "shell/commands.h"
-#include "shell/input.h"
+#include "io/input.h"
 #include "shell/messages.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "board/tables.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "search/options.h"
+#include "search/searchoptions.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/settings.h"

@@ -1,5 +1,5 @@
 // The layers' includes: board, eval, search and book include only their own layer and the ones
-// below it, and of the shell only shell/output.h and shell/timecontrol.h; and every include
+// below it, and of io (moved out of the shell) only io/output.h and io/timecontrol.h; and every include
 // across directories names the path from src/.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ std::vector<std::string> CrossIncludes(const fs::path& file) {
 }
 
 TEST(Layering, LowerLayersReachTheShellOnlyForPrintingAndTheClock) {
-    const std::set<std::string> shellHeaders = {"shell/output.h", "shell/timecontrol.h"};
+    const std::set<std::string> shellHeaders = {"io/output.h", "io/timecontrol.h"};
     const struct {
         const char* layer;
         std::set<std::string> below;   // the layers it may include besides its own

@@ -13,7 +13,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/messages.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "shell/startup.h"
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 
 namespace {
 

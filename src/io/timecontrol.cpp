@@ -11,7 +11,7 @@
 #include "board/blanks.h"
 #include "board/position.h"
 #include "search/interrupt.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "shell/settings.h"
 
 TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, DefaultSecondsPerMove, 0, 0,

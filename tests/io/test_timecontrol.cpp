@@ -1,5 +1,5 @@
 // The clock commands, the clock events and the allotment of each search.
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "search/interrupt.h"
 #include "search/records.h"
 #include "search/think.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "shell/settings.h"
 
 namespace {
