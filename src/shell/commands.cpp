@@ -12,26 +12,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/blanks.h"
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
-#include "board/blanks.h"
 #include "eval/evaluate.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
+#include "search/interrupt.h"
 #include "search/think.h"
 #include "search/thinking.h"
 #include "search/threads.h"
 #include "shell/bench.h"
+#include "shell/charset.h"
 #include "shell/display.h"
 #include "shell/enginemove.h"
-#include "io/input.h"
 #include "shell/messages.h"
 #include "shell/options.h"
-#include "io/output.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
-#include "io/timecontrol.h"
+#include "shell/shutdown.h"
 
 int ForceMode = 0;
 int AnalyzeMode = 0;
@@ -526,6 +528,14 @@ int TakeCommand(char* line) {
     return command;
 }
 
+// A setting that changed gives the analysis something new to show; one whose table could not be
+// had ends the program.
+Next AfterSetting(OptionOutcome outcome) {
+    if (outcome == OptionOutcome::NoMemory) Shutdown(ExitNoMemory);
+    if (outcome == OptionOutcome::Changed) analysisRanOut = false;
+    return Next::Prompt;
+}
+
 Next RunCommand(int command, char* arg) {
     switch (command) {
     case CmdEnd:
@@ -583,13 +593,8 @@ Next RunCommand(int command, char* arg) {
         return Next::Prompt;
     case CmdUndo: return Undo(false);
     case CmdRemove: return Undo(true);
-    case CmdOption:
-        // A setting that changed gives the analysis something new to show.
-        if (SetXboardOption(arg)) analysisRanOut = false;
-        return Next::Prompt;
-    case CmdMemory:
-        if (SetXboardMemory(arg)) analysisRanOut = false;
-        return Next::Prompt;
+    case CmdOption: return AfterSetting(SetXboardOption(arg));
+    case CmdMemory: return AfterSetting(SetXboardMemory(arg));
     case CmdExclude:
     case CmdInclude:
         if (LeaveOut(arg, command == CmdExclude)) analysisRanOut = false;
@@ -605,12 +610,8 @@ Next RunCommand(int command, char* arg) {
 
 }  // namespace
 
-void SetStyle(const char* text) {
-    const char c = LowerAscii(text[0]);
-    StyleWeight = c == 'a' ? AggressiveStyle : c == 'c' ? ConservativeStyle : NormalStyle;
-}
-
 void CommandLoop() {
+    SetStopHook(InputStopsSearch);   // the searches hear what the watchers installed below decide
     TimeControl.runningClock = NoClockRunning;
     if (XboardMode) PostMode = PostOn;
     ForceMode = XboardMode;

@@ -19,17 +19,20 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
+#include "search/interrupt.h"
 #include "search/records.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "shell/charset.h"
 #include "shell/enginemove.h"
-#include "io/input.h"
 #include "shell/options.h"
-#include "io/output.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
-#include "io/timecontrol.h"
+#include "shell/shutdown.h"
 #include "shell/ucitokens.h"
+#include "shell/version.h"
 
 namespace {
 
@@ -414,6 +417,7 @@ void Go(const char* text) {
 }  // namespace
 
 void UciLoop() {
+    SetStopHook(InputStopsSearch);   // the searches hear what their watcher decides
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
     quitRequested = clockGameStarted = 0;
@@ -432,7 +436,9 @@ void UciLoop() {
         case CmdPosition: SetPosition(line); break;
         case CmdGo: Go(line); break;
         case CmdQuit: quitRequested = 1; break;
-        case CmdSetOption: SetUciOption(line); break;
+        case CmdSetOption:
+            if (SetUciOption(line) == OptionOutcome::NoMemory) Shutdown(ExitNoMemory);
+            break;
         case CmdStop:        // nothing is searching
         case CmdPonderHit:   // no ponder search runs
         case CmdDebug:

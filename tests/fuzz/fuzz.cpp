@@ -13,8 +13,8 @@
 #include "search/searchoptions.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "shell/messages.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 
 namespace fuzz {
 

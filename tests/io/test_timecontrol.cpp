@@ -9,10 +9,10 @@
 #include <string>
 
 #include "board/position.h"
+#include "io/output.h"
 #include "search/interrupt.h"
 #include "search/records.h"
 #include "search/think.h"
-#include "io/output.h"
 #include "shell/settings.h"
 
 namespace {
