@@ -64,6 +64,7 @@ MoveEntry* RootList() { return plyStack[0].listBegin; }
 void RefreshTables() {
     if (IsRepetition(0, 1) || pos.fiftyCount[0] > FreshnessFifty) {
         ClearTT();
+        ClearHelperPawnTables();
         return;
     }
     AgeTT();

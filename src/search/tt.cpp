@@ -21,7 +21,6 @@
 
 #include "board/position.h"
 #include "eval/pawnhash.h"
-#include "threads.h"
 
 int hashMegabytes = 16;
 
@@ -170,7 +169,6 @@ void ClearTT() {
         std::memset(static_cast<void*>(TransTable), 0, size_t(TTEntries * sizeof(TTEntry)));
     written.store(false, std::memory_order_relaxed);
     ClearPawnHash();
-    ClearHelperPawnTables();
 }
 
 uint64_t TTEntryCount() { return TTEntries; }

@@ -151,7 +151,16 @@ void ShowSearchStatus();
 // another reply (a miss) or a command.
 bool Stop(const char* what) {
     if (listening.pondering && LogFile) LogLine(LogFile, "[ponder] %s", what);
-    return listening.stopped = true;
+    listening.stopped = true;
+    return true;
+}
+
+// "?": the best move so far, true (the search stops), except in a ponder search, which owes no
+// move.
+bool MoveNow() {
+    if (listening.pondering) return false;
+    listening.moveNow = true;
+    return true;
 }
 
 // The line stops the search; the command loop carries it out next.
@@ -172,7 +181,7 @@ bool IsExpectedMove(const char* text) {
 
 // The expected reply came: the ponder search goes on as the search for the engine's move, timed
 // from the reply's arrival, when the engine's turn begins.
-void TakePonderHit() {
+void SearchOnFromReplyArrival() {
     listening.pondering = false;
     listening.hit = true;
     if (LogFile) LogLine(LogFile, "[ponder] hit");
@@ -182,11 +191,11 @@ void TakePonderHit() {
 
 // A line heard during a game search or a ponder search, in InputLine; true stops the search.
 bool HearDuringGameSearch() {
-    static char work[InputLineSize];
+    char work[InputLineSize];
     std::strcpy(work, InputLine);
     const int command = TakeCommand(work);
     switch (command) {
-    case CmdQuestion: return !listening.pondering && (listening.moveNow = true);
+    case CmdQuestion: return MoveNow();
     case CmdEnd: case CmdQuit: case CmdNew: case CmdForce: case CmdSetboard: case CmdUndo: case CmdRemove:
     case CmdResult:
         return StopForLine();
@@ -200,7 +209,11 @@ bool HearDuringGameSearch() {
     case CmdDot: ShowSearchStatus(); return false;
     case CmdPing:
     case CmdHint:
-        if (listening.pondering) RunCommand(command, work);   // no move is owed before the answer
+        // Answered from what the ponder search knows, the reply it ponders on; no move is owed
+        // before the answer. "bk" is not: it lists the book of the position on the board, which
+        // during pondering holds a reply the opponent has not played, so it stops the ponder
+        // search (below) and is answered in the position the interface sees.
+        if (listening.pondering) RunCommand(command, work);
         else HoldLine();
         return false;
     default:
@@ -209,8 +222,10 @@ bool HearDuringGameSearch() {
             return false;
         }
         if (command < 0 && IsExpectedMove(work)) {
-            TakePonderHit();
-            return rootMoveCount == 1 && (listening.moveNow = true);   // nothing to think about
+            SearchOnFromReplyArrival();
+            if (rootMoveCount != 1) return false;
+            listening.moveNow = true;   // nothing to think about
+            return true;
         }
         return StopForLine(command < 0 ? "miss" : "stop");
     }
@@ -433,7 +448,7 @@ void ShowFinishedStatus() {
 // The watcher of an analysis: "." is answered at once and the search goes on; any other line
 // stops it and waits for the command loop.
 bool AnalysisHearsLine() {
-    static char work[InputLineSize];
+    char work[InputLineSize];
     std::strcpy(work, ReadLine());
     if (MatchKeyword(work, CommandTable) == CmdDot) {
         ShowSearchStatus();
@@ -479,7 +494,7 @@ Next SetBoard(const char* fen) {
 // position on the board, until it changes. False, with the protocol's error line, for a text
 // that is no legal move.
 bool LeaveOut(const char* text, bool out) {
-    static char word[InputLineSize];
+    char word[InputLineSize];
     std::strcpy(word, text);
     if (MatchKeyword(word, AllTable) == 0 && !word[0]) {
         BringBackRootMoves();
@@ -618,7 +633,7 @@ void CommandLoop() {
     AnalyzeMode = 0;
     ponderingOn = false;
     expectedReply = 0;
-    static char work[InputLineSize];
+    char work[InputLineSize];
     Next next = Next::Full;
     while (next != Next::Leave) {
         if (!XboardMode) {
