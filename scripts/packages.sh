@@ -25,3 +25,8 @@ BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 # runtime, libtsan2, which g++ brings along; named so that its absence is said plainly.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" g++-multilib lib32ncurses-dev googletest tmux xboard xvfb xdotool fairymax mandoc groff-base
                polyglot scid gnome-chess dbus clang libclang-rt-14-dev libtsan2)
+# The Debian package (scripts/deb): Debian's tools to build it, check it (lintian, and blhc on
+# the build log) and run its own test (autopkgtest), and what debian/control names to build it
+# and run its tests, which dpkg-checkbuilddeps then confirms.
+DEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev debhelper fakeroot lintian blhc autopkgtest
+              googletest groff-base mandoc tmux)
