@@ -1,9 +1,10 @@
 // The line reader, the lines held for later, whether input is waiting, and the watcher that
-// decides what it does to a running search. Standard input is read unbuffered (start-up makes it so), so
-// every byte not yet taken by the reader is still in the descriptor, where poll sees it: no line
-// can hide in a stdio buffer; the lines held are waiting input too, for a search that has not
-// heard them. A few held lines are enough: a watcher holds the lines it cannot carry out during
-// the search until one of them stops it, and reads no further once the room is taken.
+// decides what it does to a running search (and the tick its mode asks for at every clock test
+// of that search). Standard input is read unbuffered (start-up makes it so), so every byte not
+// yet taken by the reader is still in the descriptor, where poll sees it: no line can hide in a
+// stdio buffer; the lines held are waiting input too, for a search that has not heard them. A
+// few held lines are enough: a watcher holds the lines it cannot carry out during the search
+// until one of them stops it, and reads no further once the room is taken.
 #include "input.h"
 
 #include <poll.h>
@@ -20,6 +21,7 @@ int InputLineCut = 0;
 namespace {
 
 InputWatcher watcher = nullptr;
+WatchedSearchTick watchedTick = nullptr;
 
 constexpr int HeldLineRoom = 16;
 struct HeldLine {
@@ -104,8 +106,9 @@ bool ReadStandardInputLine() {
     return true;
 }
 
-void WatchInput(InputWatcher w) {
+void WatchInput(InputWatcher w, WatchedSearchTick tick) {
     watcher = w;
+    watchedTick = w ? tick : nullptr;
     unheard = w ? heldCount : 0;
     if (w) quietSince = NowMs();
 }
@@ -119,6 +122,7 @@ bool UnheardInputWaiting() { return unheard > 0 || InputWaiting(); }
 
 bool InputStopsSearch() {
     if (!watcher) return false;
+    if (watchedTick) watchedTick();
     if (UnheardInputWaiting()) return watcher();
     quietSince = NowMs();
     return false;

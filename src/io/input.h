@@ -25,9 +25,13 @@ bool ReadStandardInputLine();
 // leave it, or hand it back with HoldLine, for the command loop once the search has stopped.
 using InputWatcher = bool (*)();
 
+// What a mode does at every clock test of a search it watches, before the input is looked at:
+// what it owes its interface while the search runs undisturbed.
+using WatchedSearchTick = void (*)();
+
 // The watcher for the searches from now on; nullptr (the default) makes the search look at no
-// input at all, as in the console.
-void WatchInput(InputWatcher watcher);
+// input at all, as in the console, and calls no tick.
+void WatchInput(InputWatcher watcher, WatchedSearchTick tick = nullptr);
 
 // True when input that arrived during the search must stop it: what the shell installs as the
 // search's stop hook. Looks at no input at all unless a watcher is installed.

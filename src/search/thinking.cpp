@@ -5,7 +5,8 @@
 // iteration's are written together. A search that ends before it has printed anything (a mate
 // seen while the root moves are scored, a single move, a depth limit below the first line shown)
 // gets one line for an interface that reads them. Only the first search thread writes them, with
-// the nodes of all threads.
+// the nodes of all threads, over the time since the search began (a ponder search's lines go on
+// across the hit); UCI also gets a line a second with the counts alone once a search has run one.
 #include "thinking.h"
 
 #include <cinttypes>
@@ -29,11 +30,30 @@ constexpr const char* ContinuationIndent = "                      ";   // 22 bla
 // A search this old shows the root move it is on: the engine panes of the interfaces fill that
 // field, and in a shorter search the moves pass too quickly to be read.
 constexpr int32_t CurrentMoveAfterMs = 1000;
+// How often a long UCI search refreshes the interface's counts.
+constexpr int32_t ProgressEveryMs = 1000;
 
 // The best move and depth of the last UCI line, so that a line is written when the move changes.
 Move reportedMove = 0;
 int reportedDepth = 0;
 bool searchShown = false;   // the running search has printed a line
+int32_t searchBegan = 0;    // the clock's stamp at the start of the running search
+int32_t countsShownMs = 0;  // when the last UCI line with the table's use was written
+char leadText[16] = "";     // what the xboard lines start with, its blank included
+
+// The counts of the running search, as every report gives them.
+struct Counts {
+    int32_t ms;
+    int64_t nodes;
+    uint64_t nps;
+};
+Counts SearchCounts() {
+    const int32_t elapsed = ReportedMs(), ms = elapsed > 0 ? elapsed : 0;
+    const int64_t nodes = SearchedNodes();
+    return {ms, nodes, uint64_t(nodes) * 1000 / uint64_t(ms > 0 ? ms : 1)};
+}
+
+int ShownSelectiveDepth(int depth) { return selectiveDepth > depth ? selectiveDepth : depth; }
 
 // A principal variation: row 0 of the table, or a line of a search with several.
 struct Variation {
@@ -48,18 +68,19 @@ Variation RowZero() { return {pvTable[0], pvLength[0]}; }
 void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber, bool passEnd) {
     if (pv.length < 1) return;
     const int n = MateDistance(score);
-    const int32_t elapsed = Elapsed(TimeControl), ms = elapsed > 0 ? elapsed : 0;
-    const int64_t nodes = SearchedNodes();
-    const uint64_t nps = uint64_t(nodes) * 1000 / uint64_t(ms > 0 ? ms : 1);
+    const Counts counts = SearchCounts();
     char multipv[24] = "", hashfull[24] = "";
     if (lineNumber > 0) std::snprintf(multipv, sizeof multipv, " multipv %d", lineNumber);
-    if (passEnd) std::snprintf(hashfull, sizeof hashfull, " hashfull %d", HashFullPermille());
+    if (passEnd) {
+        std::snprintf(hashfull, sizeof hashfull, " hashfull %d", HashFullPermille());
+        countsShownMs = counts.ms;
+    }
     char line[128 + 6 * PlyStackEntries];
     int length = std::snprintf(line, sizeof line,
                                "info depth %d seldepth %d%s score %s %d%s nodes %" PRId64 " nps %" PRIu64 " time %d%s pv",
-                               depth, selectiveDepth > depth ? selectiveDepth : depth, multipv, n ? "mate" : "cp",
-                               n ? n : score, mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", nodes, nps, ms,
-                               hashfull);
+                               depth, ShownSelectiveDepth(depth), multipv, n ? "mate" : "cp", n ? n : score,
+                               mark > 0 ? " lowerbound" : mark < 0 ? " upperbound" : "", counts.nodes, counts.nps,
+                               counts.ms, hashfull);
     for (int i = 0; i < pv.length && length < int(sizeof line) - 8; ++i)
         length += std::snprintf(line + length, sizeof line - size_t(length), " %s", MoveToCoordinate(pv.moves[i]));
     PrintMessage("%s", line);
@@ -69,7 +90,7 @@ void PrintUciInfo(int depth, int score, int mark, Variation pv, int lineNumber, 
 }
 
 // The xboard thinking line: depth, score (mates on the interface's scale), centiseconds, nodes
-// and the variation in SAN, the first move marked by the fail.
+// and the variation in SAN, after the lead text; the search's first move is marked by the fail.
 void PrintXboardLine(int depth, int score, int mark, Variation pv) {
     const int n = MateDistance(score);
     char text[16];
@@ -77,12 +98,13 @@ void PrintXboardLine(int depth, int score, int mark, Variation pv) {
     const int reported = n != 0 && score > 0 ? score + XboardMateOffset
                          : n != 0 && score < 0 ? score - XboardMateOffset
                                                : score;
-    const long centis = long(Elapsed(TimeControl) / 10);
-    const long long nodes = (long long)SearchedNodes();
+    const Counts counts = SearchCounts();
+    const long centis = long(counts.ms / 10);
+    const long long nodes = (long long)counts.nodes;
     if (MateDistance(searchScore) >= 2)
-        std::printf("%d %d %ld %lld %s %s", depth, reported, centis, nodes, text, MateFoundText);
+        std::printf("%d %d %ld %lld %s%s %s", depth, reported, centis, nodes, leadText, text, MateFoundText);
     else
-        std::printf("%d %d %ld %lld %s", depth, reported, centis, nodes, text);
+        std::printf("%d %d %ld %lld %s%s", depth, reported, centis, nodes, leadText, text);
     for (int i = 1; i < pv.length; ++i) std::printf(" %s", MoveToSan(pv.moves[i], 0));
     std::printf("\n");
     std::fflush(stdout);
@@ -160,10 +182,29 @@ void PrintLines(const RootLine* lines, int count) {
     }
 }
 
-void StartSearchReport() { searchShown = false; }
+void StartSearchReport() {
+    searchShown = false;
+    searchBegan = TimeControl.searchStart;
+    countsShownMs = 0;
+}
+
+int32_t ReportedMs() { return MsBetween(searchBegan, NowMs()); }
+
+void LeadLinesWith(const char* moveText) {
+    std::snprintf(leadText, sizeof leadText, "%s%s", moveText, moveText[0] ? " " : "");
+}
+
+void ReportProgress() {
+    const int32_t ms = ReportedMs();
+    if (ms < ProgressEveryMs || ms - countsShownMs < ProgressEveryMs) return;
+    const Counts counts = SearchCounts();
+    countsShownMs = counts.ms;
+    PrintMessage("info depth %d seldepth %d nodes %" PRId64 " nps %" PRIu64 " time %d hashfull %d", iterationDepth,
+                 ShownSelectiveDepth(iterationDepth), counts.nodes, counts.nps, counts.ms, HashFullPermille());
+}
 
 void ReportCurrentMove(Move move, int number) {
-    if (UciMode && !IsHelperThread() && Elapsed(TimeControl) >= CurrentMoveAfterMs)
+    if (UciMode && !IsHelperThread() && ReportedMs() >= CurrentMoveAfterMs)
         PrintMessage("info currmove %s currmovenumber %d", MoveToCoordinate(move), number);
 }
 

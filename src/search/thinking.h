@@ -24,8 +24,20 @@ struct RootLine {
 // conditions, the best last for xboard.
 void PrintLines(const RootLine* lines, int count);
 
-// At the start of every search: nothing of it has been printed yet.
+// At the start of every search, once its clock is set: nothing of it has been printed yet.
 void StartSearchReport();
+// The milliseconds the running search has been reported over: from its start, also after a ponder
+// hit has restarted the clock for the move, so that the nodes and the time of every report span
+// the same search and their ratio is its real speed.
+int32_t ReportedMs();
+// The xboard thinking lines of the searches from now on start with this move text, until it is
+// set again (empty: none). A ponder search's position is a move ahead of the interface's board:
+// its lines name the reply it expects first, so that they read from the board.
+void LeadLinesWith(const char* moveText);
+// At each clock test of a UCI search: once it has run a second, a line with its depth, nodes,
+// speed, time and the table's use whenever a second has passed without one, so that the
+// interface's counts never stand still for longer.
+void ReportProgress();
 // The root move the search takes up, numbered from 1 in the root list's order: in UCI mode,
 // once the search has run a second, an "info currmove" line.
 void ReportCurrentMove(Move move, int number);

@@ -51,7 +51,8 @@ namespace {
 // Commands of the xboard protocol that the console does not know (there they are moves, and
 // so invalid ones); numbered on from the end of CommandTable.
 const char* const XboardOnlyTable[] = {"undo", "remove", "rejected", "option", "memory", "exclude", "include",
-                                       "hint", "bk",     "draw",     "name",   "rating", "ics",     "cores", ""};
+                                       "hint", "bk",     "draw",     "name",   "rating", "ics",     "cores",
+                                       "ponder on", "ponder off", ""};
 
 // The argument of "exclude" and "include" that names every move.
 const char* const AllTable[] = {"all", ""};
@@ -62,7 +63,7 @@ enum Command {
     CmdResult, CmdWhite, CmdBlack, CmdComputer, CmdSetboard, CmdAnalyze, CmdExit, CmdPing, CmdStyle,
     CmdSt, CmdSd, CmdBench, CmdXboard, CmdProtover, CmdVariantNocastle, CmdDot, CmdQuestion,
     CmdUndo, CmdRemove, CmdRejected, CmdOption, CmdMemory, CmdExclude, CmdInclude, CmdHint, CmdBk, CmdDraw,
-    CmdName, CmdRating, CmdIcs, CmdCores
+    CmdName, CmdRating, CmdIcs, CmdCores, CmdPonderOn, CmdPonderOff
 };
 
 // Message numbers.
@@ -184,6 +185,7 @@ bool IsExpectedMove(const char* text) {
 void SearchOnFromReplyArrival() {
     listening.pondering = false;
     listening.hit = true;
+    LeadLinesWith("");   // the interface's board has caught up with the search's
     if (LogFile) LogLine(LogFile, "[ponder] hit");
     if (ClockedMode()) EngineTurnBegins(TimeControl);
     PonderHit(TimeControl, listening.searchEnded ? NowMs() : QuietSince());
@@ -271,10 +273,13 @@ void AwaitPonderDecision() {
 }
 
 // Thinks on the opponent's time: the reply the engine expects is played on the board and
-// searched without a time limit until a line decides. Returns the engine's move when the reply
+// searched without a time limit until a line decides; until then its thinking lines start with
+// the reply, as the line from the interface's board. Returns the engine's move when the reply
 // came (the ponder search was the search for it); otherwise 0, the reply taken back unless it
 // came before the line that stopped the search, and the lines held are carried out next.
 Move Ponder(Move reply) {
+    char replyText[16];
+    std::snprintf(replyText, sizeof replyText, "%s", MoveToSan(RootEntry(reply), 1));
     if (PlayGameMove(reply) != GameGoesOn) {   // a reply that ends the game is not pondered on
         TakeBack();
         return 0;
@@ -284,7 +289,9 @@ Move Ponder(Move reply) {
     listening.pondering = true;
     listening.expected = reply;
     TimeControl.infinite = 1;
+    LeadLinesWith(replyText);
     const Move m = SearchHearing();
+    LeadLinesWith("");
     TimeControl.infinite = 0;
     if (m) AwaitPonderDecision();
     const Listening heard = listening;
@@ -429,9 +436,9 @@ Next Undo(bool twoPlies) {
 // A search that ran out of things to do (the ply limit, a mate seen through, nothing to move)
 // is not repeated for the same position: the engine just waits.
 
-// The status line of the running analysis, the answer to ".".
+// The status line of the running search, the answer to "." (its time, as its nodes, from its start).
 void ShowSearchStatus() {
-    PrintMessage("stat01: %d %" PRId64 " %d %d %d", Elapsed(TimeControl) / 10, SearchedNodes(), iterationDepth,
+    PrintMessage("stat01: %d %" PRId64 " %d %d %d", ReportedMs() / 10, SearchedNodes(), iterationDepth,
                  rootListCount - rootMoveIndex - 1, rootListCount);
 }
 
@@ -540,6 +547,9 @@ int TakeCommand(char* line) {
         command = MatchKeyword(line, XboardOnlyTable);
         if (command >= 0) command += CmdUndo;
     }
+    // Scid says "ponder off" for "easy"; "ponder on" is taken as "hard".
+    if (command == CmdPonderOn) return CmdHard;
+    if (command == CmdPonderOff) return CmdEasy;
     return command;
 }
 

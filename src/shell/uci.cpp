@@ -25,6 +25,7 @@
 #include "search/interrupt.h"
 #include "search/records.h"
 #include "search/think.h"
+#include "search/thinking.h"
 #include "search/tt.h"
 #include "shell/charset.h"
 #include "shell/enginemove.h"
@@ -224,10 +225,6 @@ bool StoreGoNumber(int index, int64_t value, GoRequest& go) {
     }
 }
 
-bool LooksLikeMove(std::string_view w) {
-    return (w.size() == 4 || w.size() == 5) && w[1] >= '1' && w[1] <= '8' && w[3] >= '1' && w[3] <= '8';
-}
-
 // Reads the words of "go"; the first problem is reported, the words that can be used are used.
 GoRequest ReadGo(const char* text) {
     GoRequest go;
@@ -252,10 +249,9 @@ GoRequest ReadGo(const char* text) {
         } else if (word == "ponder") {
             go.ponder = true;
         } else if (word == "searchmoves") {
+            // The moves run to the end of the line; a word that is no legal move is left out.
             go.restricted = true;
-            for (const char* after = text;; text = after) {
-                const std::string_view named = NextUciWord(after);
-                if (!LooksLikeMove(named)) break;
+            for (std::string_view named = NextUciWord(text); !named.empty(); named = NextUciWord(text)) {
                 const Move m = CoordinateMove(named);
                 if (!m) note("searchmoves: not a legal move:", named);
                 else if (go.searchMoveCount < MaxListMoves) go.searchMoves[go.searchMoveCount++] = m;
@@ -412,7 +408,7 @@ void Go(const char* text) {
     } else if ((best = go.infinite ? 0 : BookChoice())) {
         PrintMessage("info string book move");
     } else {
-        WatchInput(HearLineDuringSearch);
+        WatchInput(HearLineDuringSearch, ReportProgress);
         best = SearchChoice();
         WatchInput(nullptr);
         ponder = ExpectedReply(best);

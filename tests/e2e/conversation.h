@@ -78,16 +78,21 @@ inline std::string StatusLine(Session& s, size_t& from, double deadline) {
     return rest + "\n";
 }
 
+// Far above what one thread of this engine searches in a second on any machine: a rate above it
+// counts the nodes and the time of a report over different spans.
+inline constexpr long long MostNodesPerSecond = 50000000;
+
 // An xboard thinking line: depth, score, time, nodes and the variation.
 struct Thinking {
     int depth = 0, centiseconds = 0;
+    long long nodes = 0;
     std::string firstMove;
     size_t at = 0;   // where the line starts in the output
 };
 
 // The next whole thinking line that begins at or after `from`; `from` moves past it.
 inline bool NextThinking(Session& s, size_t& from, Thinking& line, double seconds) {
-    static const std::regex pattern("([0-9]+) -?[0-9]+ ([0-9]+) [0-9]+ ([^ \n]+)[^\n]*");
+    static const std::regex pattern("([0-9]+) -?[0-9]+ ([0-9]+) ([0-9]+) ([^ \n]+)[^\n]*");
     const double deadline = s.Now() + seconds;
     for (;;) {
         size_t end = s.WaitFor("\n", from, deadline - s.Now());
@@ -99,7 +104,8 @@ inline bool NextThinking(Session& s, size_t& from, Thinking& line, double second
         if (!std::regex_match(text, m, pattern)) continue;
         line.depth = std::stoi(m[1]);
         line.centiseconds = std::stoi(m[2]);
-        line.firstMove = m[3];
+        line.nodes = std::stoll(m[3]);
+        line.firstMove = m[4];
         line.at = start;
         return true;
     }

@@ -200,6 +200,12 @@ std::string XboardFeaturesWithBook() {
     return features.replace(features.find(off), off.size(), "OwnBook -check 1");
 }
 
+std::string WithoutUciTiming(const std::string& text) {
+    static const std::regex afterASecond("info (currmove|depth \\d+ seldepth \\d+ nodes) [^\n]*\n");
+    const std::string lines = std::regex_replace(text, afterASecond, "");
+    return std::regex_replace(lines, std::regex(" nps \\d+ time \\d+"), "");
+}
+
 std::vector<int> ThinkMilliseconds(const std::string& log) {
     std::vector<int> times;
     const std::regex pattern("\\[think\\] et=([0-9]+) ");

@@ -76,6 +76,11 @@ std::string Utf8Greeting(int hashMegabytes = 16);
 // True when every line of `lines` occurs as a whole line of `out`, in this order (other lines may come between).
 ::testing::AssertionResult HasLinesInOrder(const std::string& out, const std::vector<std::string>& lines);
 
+// UCI answers with the figures that depend on the machine's speed taken out: the rate and the
+// time, and the lines a search writes once it has run a second (the root move it is on, and the
+// counts alone).
+std::string WithoutUciTiming(const std::string& text);
+
 // The times of the "[think]" lines of a log (the searches' lengths), in milliseconds, in order.
 std::vector<int> ThinkMilliseconds(const std::string& log);
 

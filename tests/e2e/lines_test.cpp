@@ -31,13 +31,6 @@ std::string UciAnswers(const e2e::Result& r) {
     return at == std::string::npos ? "<no uciok>" + r.out : r.out.substr(at + 6);
 }
 
-// The answers with the figures that depend on the machine's speed taken out: the rate and the
-// time, and the root moves shown once a search has run a second.
-std::string WithoutTiming(const std::string& text) {
-    const std::string lines = std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
-    return std::regex_replace(lines, std::regex(" nps \\d+ time \\d+"), "");
-}
-
 // One UCI "info depth" line: depth, line number (0 without one), score (mates as 100000 less
 // the moves), the first move of its variation.
 struct Info {
@@ -99,7 +92,7 @@ TEST(UciLines, OneLineIsTheOrdinarySearchByteForByte) {
     std::vector<std::string> set = {"setoption name MultiPV value 3", "setoption name MultiPV value 1"};
     set.insert(set.end(), search.begin(), search.end());
     const e2e::Result one = e2e::Run(Uci(set));
-    EXPECT_EQ(WithoutTiming(UciAnswers(plain)), WithoutTiming(UciAnswers(one)));
+    EXPECT_EQ(e2e::WithoutUciTiming(UciAnswers(plain)), e2e::WithoutUciTiming(UciAnswers(one)));
     EXPECT_EQ(std::string::npos, UciAnswers(one).find("multipv")) << UciAnswers(one);
 }
 
@@ -111,8 +104,8 @@ TEST(UciLines, ABadMultiPVValueChangesNothing) {
     EXPECT_EQ("info string MultiPV: bad value \"0\"\n"
               "info string MultiPV: bad value \"257\"\n"
               "info string MultiPV: bad value \"two\"\n"
-              "info string MultiPV: bad value \"\"\n" + WithoutTiming(UciAnswers(plain)),
-              WithoutTiming(UciAnswers(r)));
+              "info string MultiPV: bad value \"\"\n" + e2e::WithoutUciTiming(UciAnswers(plain)),
+              e2e::WithoutUciTiming(UciAnswers(r)));
 }
 
 TEST(UciLines, SearchmovesSearchesOnlyTheMovesNamed) {
@@ -131,6 +124,25 @@ TEST(UciLines, SearchmovesSearchesOnlyTheMovesNamed) {
         EXPECT_TRUE(std::regex_match(UciAnswers(one), std::regex("info depth 1 [^\n]* pv a2a3\nbestmove a2a3 ponder \\S+\n")))
             << go << "\n" << UciAnswers(one);
     }
+}
+
+// A word that is no legal move, such as the null move, is left out with a note wherever it stands,
+// and the moves named after it still count: the lines are those of the legal moves named.
+TEST(UciLines, SearchmovesLeavesOutAWordThatIsNoMoveAndReadsOn) {
+    const std::string note = "info string go: searchmoves: not a legal move: 0000\n";
+    for (const char* go : {"go depth 5 searchmoves 0000 e2e4 d2d4", "go depth 5 searchmoves e2e4 0000 d2d4",
+                           "go depth 5 searchmoves e2e4 d2d4 0000"}) {
+        SCOPED_TRACE(go);
+        const e2e::Result r = e2e::Run(Uci({"setoption name MultiPV value 3", "position startpos", go}));
+        const std::string answers = UciAnswers(r);
+        ASSERT_EQ(0, answers.compare(0, note.size(), note)) << answers;
+        ExpectLines(answers, 5, 2);
+        std::set<std::string> firsts;
+        for (const Info& info : Infos(answers)) firsts.insert(info.first);
+        EXPECT_EQ((std::set<std::string>{"d2d4", "e2e4"}), firsts) << answers;
+    }
+    const e2e::Result alone = e2e::Run(Uci({"position startpos", "go depth 5 searchmoves 0000"}));
+    EXPECT_EQ(note + "info string searchmoves leaves no legal move to search\nbestmove 0000\n", UciAnswers(alone));
 }
 
 TEST(UciLines, SearchmovesLastsOneSearch) {

@@ -320,6 +320,88 @@ TEST(XboardPondering, TheExpectedReplyContinuesThePonderSearchAsTheEnginesSearch
     EXPECT_EQ(std::string::npos, s.Out().find("Error")) << After(s, 0);
 }
 
+// White's second move after 1. e4 and any answer, given in coordinates, as a thinking line writes
+// it: the piece that stood on its square at the start (the e-pawn from e4), a capture where a
+// pawn changes file, a check where one is given.
+std::regex SecondMoveSan(const std::string& move) {
+    const std::string to = move.substr(2, 2), check = "[+#]?";
+    if (move[1] == '2' || move.compare(0, 2, "e4") == 0)
+        return std::regex((move[0] == to[0] ? to : std::string(1, move[0]) + "x" + to) + check);
+    return std::regex(std::string(1, "RNBQKBNR"[move[0] - 'a']) + "x?" + to + check);
+}
+
+long long NodesPerSecond(long long nodes, int centiseconds) { return nodes * 100 / (centiseconds > 0 ? centiseconds : 1); }
+
+// The ponder search's lines read from the interface's board: they start with the reply it
+// expects. Once the reply has come they are the search for the move, from the engine's side,
+// and every report (the lines, the status) counts the time as the nodes, from the start of the
+// ponder search: never less than the pondering had shown, and at a rate one thread can reach.
+TEST(XboardPondering, PonderingLinesStartWithTheReplyAndTheReportsSpanTheWholeSearch) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "hard", "st 1", "post", "e2e4"}));
+    size_t from = 0;
+    ASSERT_FALSE(NextMove(s, from, Generous).empty()) << After(s, 0);
+    const size_t moved = from;
+    s.Pause(2.0);
+    const std::string expected = HintDuringPonder(s, from);
+    ASSERT_TRUE(std::regex_match(expected, std::regex("[a-h][1-8][a-h][1-8]"))) << After(s, moved);
+    const std::regex lead = SecondMoveSan(expected);
+    Thinking line;
+    int pondered = 0, ponderedCentis = 0;
+    for (size_t at = moved; NextThinking(s, at, line, 0) && line.at < from; ++pondered) {
+        EXPECT_TRUE(std::regex_match(line.firstMove, lead)) << expected << "\n" << After(s, moved);
+        ponderedCentis = line.centiseconds;
+    }
+    EXPECT_GE(pondered, 2) << After(s, moved);
+    const size_t sentAt = s.Out().size();
+    s.Send(expected);
+    std::string status;
+    size_t afterStatus = sentAt;
+    ASSERT_FALSE((status = e2e::StatusLine(s, afterStatus, Generous)).empty()) << After(s, sentAt);
+    size_t next = sentAt;
+    ASSERT_FALSE(NextMove(s, next, Generous).empty()) << After(s, sentAt);
+    std::smatch figures;
+    ASSERT_TRUE(std::regex_match(status, figures, std::regex("([0-9]+) ([0-9]+) [0-9]+ [0-9]+ [0-9]+\n"))) << status;
+    EXPECT_GE(std::stoi(figures[1]), ponderedCentis) << status << After(s, moved);
+    EXPECT_LT(NodesPerSecond(std::stoll(figures[2]), std::stoi(figures[1])), e2e::MostNodesPerSecond) << status;
+    // Up to the move; after it the engine ponders again.
+    for (size_t at = sentAt; NextThinking(s, at, line, 0) && line.at < next;) {
+        if (line.at >= afterStatus) {
+            EXPECT_FALSE(std::regex_match(line.firstMove, lead)) << After(s, sentAt);
+        }
+        EXPECT_GE(line.centiseconds, ponderedCentis) << After(s, moved);
+        EXPECT_LT(NodesPerSecond(line.nodes, line.centiseconds), e2e::MostNodesPerSecond) << After(s, sentAt);
+    }
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
+// Scid's "ponder off" and "ponder on" are "easy" and "hard", answered with nothing: "ponder on"
+// makes the engine ponder after its move, "ponder off" ends that ponder search.
+TEST(XboardPondering, PonderOnAndOffAreHardAndEasy) {
+    Session s("log 1\n");
+    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "ponder on", "st 1", "post", "e2e4"}));
+    size_t from = 0;
+    ASSERT_FALSE(NextMove(s, from, Generous).empty()) << After(s, 0);
+    Thinking line;
+    size_t scan = from;
+    ASSERT_TRUE(NextThinking(s, scan, line, Generous)) << After(s, from);   // pondering
+    s.Send("ponder off");
+    s.Send("ping 1");
+    const size_t pong = s.WaitFor("pong 1\n", from, Generous);
+    ASSERT_NE(std::string::npos, pong) << After(s, from);
+    s.Send("ponder on");
+    s.Pause(1.0);
+    s.Send("ping 2");
+    ASSERT_NE(std::string::npos, s.WaitFor("pong 2\n", pong, Generous)) << After(s, pong);
+    EXPECT_EQ("pong 2\n", s.Out().substr(pong)) << After(s, pong);   // nothing searched, nothing said
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    const std::string log = s.Log();
+    EXPECT_TRUE(std::regex_search(log, std::regex("\\[input\\]ponder off\n\\[ponder\\] stop\n"))) << log;
+    EXPECT_EQ(std::string::npos, s.Out().find("Error")) << After(s, 0);
+}
+
 // Another reply stops the ponder search; the reply is played and a fresh search follows, its
 // lines from the shallowest depth shown. A take-back during the ponder search stops it too.
 TEST(XboardPondering, AnotherReplyOrATakeBackStopsThePonderSearch) {
@@ -363,8 +445,8 @@ TEST(XboardPondering, AnotherReplyOrATakeBackStopsThePonderSearch) {
     EXPECT_EQ(std::string::npos, log.find("[ponder] hit")) << log;
 }
 
-// A book move, a finished game and "easy" start no ponder search: nothing more is written after
-// the move (and the result).
+// A book move, a finished game and "easy" (or "ponder off") start no ponder search: nothing more
+// is written after the move (and the result).
 TEST(XboardPondering, NoPonderSearchAfterABookMoveAFinishedGameOrEasy) {
     const struct {
         const char* name;
@@ -374,6 +456,7 @@ TEST(XboardPondering, NoPonderSearchAfterABookMoveAFinishedGameOrEasy) {
     } cases[] = {
         {"book", {"new", "hard", "post", "e2e4"}, "book 1\n", "pong 1\n"},
         {"easy", {"new", "hard", "easy", "post", "sd 3", "e2e4"}, "", "pong 1\n"},
+        {"ponder off", {"new", "hard", "ponder off", "post", "sd 3", "e2e4"}, "", "pong 1\n"},
         {"mate", {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "hard", "post", "go"}, "", "1-0 {Checkmate}\npong 1\n"},
     };
     for (const auto& c : cases) {

@@ -166,6 +166,83 @@ TEST(UciSearch, TheRootMoveSearchedIsShownAfterASecond) {
     EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
+// One UCI "info" line with counts: the depth, nodes, rate and time, whether it has the table's
+// use, the first move of its variation (empty on a line with the counts alone), and where it ends.
+struct Counts {
+    int depth = 0, ms = 0;
+    long long nodes = 0, nps = 0;
+    bool hashfull = false;
+    std::string first;
+    size_t end = 0;
+};
+
+std::vector<Counts> CountLines(const std::string& out, size_t from = 0) {
+    static const std::regex pattern("info depth ([0-9]+) seldepth [0-9]+( score (cp|mate) -?[0-9]+( lowerbound| upperbound)?)? "
+                                    "nodes ([0-9]+) nps ([0-9]+) time ([0-9]+)( hashfull [0-9]+)?( pv ([a-h1-8qrbn]+))?[^\n]*\n");
+    std::vector<Counts> found;
+    for (auto it = std::sregex_iterator(out.begin() + long(from), out.end(), pattern); it != std::sregex_iterator();
+         ++it) {
+        const auto& m = *it;
+        found.push_back({std::stoi(m[1]), std::stoi(m[7]), std::stoll(m[5]), std::stoll(m[6]), m[8].matched, m[10],
+                         from + size_t(m.position(0) + m.length(0))});
+    }
+    return found;
+}
+
+// The rate a line gives is its nodes over its time (to the rounding of a millisecond), and a rate
+// one thread can reach; a line of the first tenth of a second is too short to tell.
+void ExpectTrueRate(const Counts& c, const std::string& out) {
+    if (c.ms < 100) return;
+    EXPECT_LT(c.nps, e2e::MostNodesPerSecond) << e2e::Visible(out);
+    EXPECT_GE(c.nps, c.nodes * 1000 / (c.ms + 1)) << e2e::Visible(out);
+    EXPECT_LE(c.nps, c.nodes * 1000 / c.ms) << e2e::Visible(out);
+}
+
+// Waits for `count` more lines with the counts alone after `from`; the position after the last,
+// or npos when they did not come.
+size_t WaitForCountsAlone(Session& s, size_t from, int count) {
+    static const std::regex alone("info depth [0-9]+ seldepth [0-9]+ nodes [0-9]+ nps [0-9]+ time [0-9]+ hashfull [0-9]+\n");
+    for (int k = 0; k < count; ++k) {
+        std::smatch m;
+        while (!std::regex_search(s.Out().cbegin() + long(from), s.Out().cend(), m, alone))
+            if (s.WaitFor("\n", s.Out().size(), Generous) == std::string::npos) return std::string::npos;
+        from += size_t(m.position(0) + m.length(0));
+    }
+    return from;
+}
+
+// A search that has run a second writes a line with the counts alone whenever a second has gone
+// by without one that gives the table's use, so that an engine pane never stands still for longer;
+// a search under a second writes none.
+TEST(UciSearch, ASearchPastASecondGivesItsCountsEverySecond) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position startpos");
+    s.Send("go depth 3");
+    const size_t quick = s.WaitFor("\nbestmove ", 0, Generous);
+    ASSERT_NE(std::string::npos, quick) << After(s, 0);
+    for (const Counts& c : CountLines(s.Out())) EXPECT_FALSE(c.first.empty()) << After(s, 0);
+    s.Send("go infinite");
+    ASSERT_NE(std::string::npos, WaitForCountsAlone(s, quick, 2)) << After(s, quick);
+    size_t from = 0;
+    ASSERT_FALSE(e2e::StopAndAwaitBestMove(s, from, Generous).line.empty()) << After(s, quick);
+    const std::vector<Counts> lines = CountLines(s.Out(), quick);
+    int shownAt = 0, alones = 0;
+    for (const Counts& c : lines) {
+        ExpectTrueRate(c, After(s, quick));
+        if (c.first.empty()) {
+            ++alones;
+            EXPECT_TRUE(c.hashfull) << After(s, quick);
+            EXPECT_GE(c.ms, 1000) << After(s, quick);
+            EXPECT_GE(c.ms - shownAt, 1000) << After(s, quick);
+        }
+        if (c.hashfull) shownAt = c.ms;
+    }
+    EXPECT_GE(alones, 2) << After(s, quick);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pondering: "go ponder" searches the position sent (the interface has played the move it
 // expects) without a time limit; "ponderhit" gives it the limits of its "go", counted from then;
@@ -218,6 +295,40 @@ TEST(UciPondering, PonderhitTimesTheSearchFromThenAndItGoesOn) {
     ASSERT_EQ(1u, times.size()) << log;
     EXPECT_LT(times[0], 3000);   // from the ponderhit: 1.5 s had gone by before it
     EXPECT_EQ(std::string::npos, s.Out().find("info string")) << After(s, 0);
+}
+
+// The lines of a ponder search are those of the position sent, the expected move played; after
+// "ponderhit" every line counts its time, as its nodes, from the start of the ponder search:
+// never less than the pondering had shown, and at the rate it states, one thread's.
+TEST(UciPondering, AfterPonderhitTheLinesCountTimeAndNodesOverTheSameSpan) {
+    Session s;
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position startpos moves e2e4 e7e5 g1f3");
+    // Pondered over two seconds, as the lines with the counts alone show, then a second and a half
+    // after the hit: a line comes in it, and none that counts from the hit could show two seconds.
+    s.Send("go ponder movetime 1500");
+    ASSERT_NE(std::string::npos, WaitForCountsAlone(s, 0, 2)) << After(s, 0);
+    const size_t hitAt = s.Out().size();
+    s.Send("ponderhit");
+    size_t from = hitAt;
+    ASSERT_FALSE(e2e::AwaitBestMove(s, from, Generous).empty()) << After(s, hitAt);
+    int ponderedMs = 0;
+    const std::vector<Counts> lines = CountLines(s.Out());
+    EXPECT_FALSE(CountLines(s.Out(), hitAt).empty()) << After(s, 0);
+    for (const Counts& c : lines) {
+        ExpectTrueRate(c, After(s, 0));
+        if (c.end <= hitAt) {
+            if (!c.first.empty()) {
+                EXPECT_TRUE(std::regex_match(c.first, std::regex("[a-h][78][a-h][1-8]"))) << After(s, 0);
+            }
+            ponderedMs = c.ms;
+        } else {
+            EXPECT_GE(c.ms, ponderedMs) << After(s, 0);
+        }
+    }
+    EXPECT_GE(ponderedMs, 2000) << After(s, 0);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
 }
 
 TEST(UciPondering, StopEndsThePonderSearchWithABestMove) {

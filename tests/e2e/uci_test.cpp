@@ -59,13 +59,6 @@ std::string Answers(const e2e::Result& r, const Defaults& d = {}) {
     return r.out.substr(start.size());
 }
 
-// The answers with the figures that depend on the machine's speed taken out: the rate and the
-// time, and the root moves shown once a search has run a second.
-std::string WithoutTiming(const std::string& text) {
-    const std::string lines = std::regex_replace(text, std::regex("info currmove [^\n]*\n"), "");
-    return std::regex_replace(lines, std::regex(" nps \\d+ time \\d+"), "");
-}
-
 
 // One position that leaves exactly one legal move, for each side: the clock tests then cost
 // no search time, and the answer is known.
@@ -123,8 +116,8 @@ TEST(Uci, PositionMovesReachTheSamePositionAsItsFen) {
     const e2e::Result moves = e2e::Run(Uci({std::string("position startpos moves ") + GameMoves, "go depth 5"}));
     const e2e::Result fen = e2e::Run(Uci({std::string("position fen ") + GameFen, "go depth 5"}));
     EXPECT_EQ(2, moves.status);   // the input ends after the search, which is answered first
-    const std::string answer = WithoutTiming(Answers(moves));
-    EXPECT_EQ(WithoutTiming(Answers(fen)), answer);
+    const std::string answer = e2e::WithoutUciTiming(Answers(moves));
+    EXPECT_EQ(e2e::WithoutUciTiming(Answers(fen)), answer);
     EXPECT_EQ(std::string::npos, answer.find("info string")) << answer;
     EXPECT_TRUE(std::regex_search(answer, std::regex("\nbestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?\n$")))
         << answer;
@@ -137,7 +130,7 @@ TEST(Uci, PromotionLetterAndCaseAndUnderPromotion) {
     const e2e::Result rook = e2e::Run(Uci({fen + "b7b8r", "go depth 3"}));
     const e2e::Result rookUpper = e2e::Run(Uci({fen + "b7b8R", "go depth 3"}));
     const e2e::Result bare = e2e::Run(Uci({fen + "b7b8", "go depth 3"}));
-    EXPECT_EQ(WithoutTiming(Answers(rook)), WithoutTiming(Answers(rookUpper)));
+    EXPECT_EQ(e2e::WithoutUciTiming(Answers(rook)), e2e::WithoutUciTiming(Answers(rookUpper)));
     EXPECT_EQ(std::string::npos, Answers(rook).find("info string"));
     EXPECT_TRUE(e2e::HasLinesInOrder(Answers(bare), {"info string illegal move b7b8; it and the moves after it were not played"}))
         << Answers(bare);
@@ -152,9 +145,9 @@ TEST(Uci, LaterPositionsPlayOnlyTheNewMoves) {
     const e2e::Result fresh = e2e::Run(Uci({second, "go depth 6"}));
     const e2e::Result continued = e2e::Run(Uci({first, "go depth 6", second, "go depth 6"}));
     const e2e::Result again = e2e::Run(Uci({first, "go depth 6", "position startpos moves d2d4", second, "go depth 6"}));
-    const std::string freshLines = WithoutTiming(Answers(fresh));
-    const std::string continuedLines = WithoutTiming(Answers(continued));
-    const std::string againLines = WithoutTiming(Answers(again));
+    const std::string freshLines = e2e::WithoutUciTiming(Answers(fresh));
+    const std::string continuedLines = e2e::WithoutUciTiming(Answers(continued));
+    const std::string againLines = e2e::WithoutUciTiming(Answers(again));
     ASSERT_EQ(std::string::npos, continuedLines.find("info string")) << continuedLines;
     EXPECT_EQ(std::string::npos, continuedLines.find(freshLines)) << continuedLines;
     EXPECT_NE(std::string::npos, againLines.find(freshLines)) << againLines;
@@ -167,7 +160,7 @@ TEST(Uci, ALineLongerThanTheReadersBufferIsOneCommand) {
     const e2e::Result longLine = e2e::Run(Uci({"position startpos moves" + moves + " e2e4", "go depth 4"}));
     const e2e::Result shortLine = e2e::Run(Uci({"position startpos moves e2e4", "go depth 4"}));
     ASSERT_GT(moves.size(), 513u);
-    EXPECT_EQ(WithoutTiming(Answers(shortLine)), WithoutTiming(Answers(longLine)));
+    EXPECT_EQ(e2e::WithoutUciTiming(Answers(shortLine)), e2e::WithoutUciTiming(Answers(longLine)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -538,7 +531,7 @@ TEST(Uci, BadInputIsAnsweredWithInfoStringsAndChangesNothing) {
               "info depth 1 seldepth 1 score cp -1632 nodes 1 pv h2h3\n"
               "bestmove h2h3 ponder b3h3\n"
               "readyok\n",
-              WithoutTiming(Answers(r)))
+              e2e::WithoutUciTiming(Answers(r)))
         << e2e::Visible(r.out);
 }
 
@@ -551,8 +544,8 @@ TEST(Uci, ALineTooLongIsCutNotSpliced) {
     const e2e::Result longLine = e2e::Run(Uci({line, "go depth 3"}));
     const e2e::Result shortLine = e2e::Run(Uci({"position startpos moves e2e4", "go depth 3"}));
     EXPECT_EQ("info string the line was longer than 16383 characters; the rest was dropped\n" +
-                  WithoutTiming(Answers(shortLine)),
-              WithoutTiming(Answers(longLine)));
+                  e2e::WithoutUciTiming(Answers(shortLine)),
+              e2e::WithoutUciTiming(Answers(longLine)));
 }
 
 // A FEN whose side to move has no legal move is the interface's position all the same: "go" is
@@ -624,8 +617,8 @@ TEST(Uci, ANulByteEndsTheTextOfItsLine) {
     const e2e::Result longer = e2e::Run(Uci({"position startpos moves e2e4" + std::string(20000, ' ') + '\0' + " e7e5",
                                              "go depth 2"}));
     const e2e::Result plain = e2e::Run(Uci({"position startpos moves e2e4", "go depth 2"}));
-    EXPECT_EQ("info string the line was longer than 16383 characters; the rest was dropped\n" + WithoutTiming(Answers(plain)),
-              WithoutTiming(Answers(longer)));
+    EXPECT_EQ("info string the line was longer than 16383 characters; the rest was dropped\n" + e2e::WithoutUciTiming(Answers(plain)),
+              e2e::WithoutUciTiming(Answers(longer)));
 }
 
 // A search that ends before its first iteration is printed still gives the interface one "info"
