@@ -151,13 +151,16 @@ WRAPPER
     trap '[ -n "$xvfbPid" ] && kill $xvfbPid 2>/dev/null' EXIT
     start_xvfb "$xvfb" "$outDir" || { echo "match: Xvfb did not start" >&2; exit 1; }
 
+    # xboard does not animate the moves (-xanimate): drawing a move's slide on the virtual display
+    # delays its reading of the next engine's answer, and its clock charges that to the engine,
+    # about 45 ms a move on a busy machine, more than a 10 ms increment gives back.
     # Beyond twice the time both clocks can hold, something hangs.
     gameSeconds=$(awk -v tc="$timeControl" -v i="$increment" 'BEGIN { split(tc, p, ":"); print int(2 * (p[1] * 60 + p[2] + 150 * i)) }')
     limit=$((games * (2 * gameSeconds + 30) + 60))
 
     timeout "$limit" "$xboard" -fcp "$firstEngine" -fd "$outDir/kolva" -scp "$opponentProgram" -sd "$outDir/opponent" "${opponentName[@]}" \
         -mg "$games" -tc "$timeControl" -inc "$increment" "${depthOption[@]}" -sgf "$pgn" -xexit -saveSettingsOnExit false \
-        "$ponderOption" -autoflag -smpCores "$cores" -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
+        "$ponderOption" -xanimate -autoflag -smpCores "$cores" -defaultHashSize 16 -defaultCacheSizeEGTB 0 -soundProgram "" \
         -debug -nameOfDebugFile "$debug" >"$outDir/xboard.out" 2>&1
     xboardStatus=$?
     [ $xboardStatus -eq 124 ] && echo "match: xboard did not finish within $limit s" >&2

@@ -10,6 +10,7 @@
 // helpers out) while the first thread may be writing it (a ponder hit).
 #include "interrupt.h"
 
+#include "alarm.h"
 #include "records.h"
 #include "think.h"
 #include "threads.h"
@@ -20,6 +21,23 @@ constinit thread_local int pollCounter = 0;
 namespace {
 
 StopHook stopHook = nullptr;   // written between searches only
+
+// A search on the clock with less than this to its hard limit runs on the first thread alone:
+// starting and stopping helpers takes some milliseconds, on a loaded machine a good part of such
+// a search, and the helpers bring nothing in it that would pay for them.
+constexpr int32_t HelpersMinimumHardLimitMs = 50;
+
+void FirstThreadClockTest(const TimeControlRecord& tc) {
+    if ((stopHook && stopHook()) || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit)) {
+        abortSearch = 1;
+        return;
+    }
+    if (tc.infinite || tc.mode == FixedDepthMode) return;
+    int32_t elapsed = Elapsed(tc);
+    if (elapsed > tc.hardLimit) abortSearch = 1;
+    else if (elapsed > tc.softLimit && rootState == 0) abortSearch = 1;
+    else abortSearch = 0;
+}
 
 }  // namespace
 
@@ -35,15 +53,8 @@ void CheckClock(const TimeControlRecord& tc) {
         HelperClockTest();
         return;
     }
-    if ((stopHook && stopHook()) || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit)) {
-        abortSearch = 1;
-        return;
-    }
-    if (tc.infinite || tc.mode == FixedDepthMode) return;
-    int32_t elapsed = Elapsed(tc);
-    if (elapsed > tc.hardLimit) abortSearch = 1;
-    else if (elapsed > tc.softLimit && rootState == 0) abortSearch = 1;
-    else abortSearch = 0;
+    FirstThreadClockTest(tc);
+    if (HelpersRun()) FirstThreadTested(tc, abortSearch != 0);
 }
 
 [[gnu::noinline]] bool DepthLimitReached() {
@@ -60,4 +71,8 @@ void CheckClock(const TimeControlRecord& tc) {
     if (pct <= 50) return true;
     if (rootState == 0) return searchScore > best0 ? false : pct <= 75;
     return pct <= 200;
+}
+
+[[gnu::noinline]] bool HelpersPayOff() {
+    return TimeControl.infinite || TimeControl.mode == FixedDepthMode || TimeControl.hardLimit >= HelpersMinimumHardLimitMs;
 }

@@ -37,3 +37,5 @@ inline bool PollClock() {
 // of the pre-scored best move, easyMove whether that move stood out). Never asked by a helper.
 bool DepthLimitReached();
 bool ClockAllowsAnotherIteration(int best0, bool easyMove);
+// Whether helpers are worth starting for the search: not when its hard limit is too close.
+bool HelpersPayOff();

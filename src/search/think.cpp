@@ -421,7 +421,7 @@ Move Think() {
     if ((best0 < MateBound || lineCount > 1) && best0 > -MateBound && (rootListCount > 1 || TimeControl.infinite)) {
         easyMove = rootListCount > 1 && best0 - list[1].score > EasyMoveGap;
         StartIterations();
-        StartHelpers(list, rootListCount);
+        if (HelpersPayOff()) StartHelpers(list, rootListCount);
         depth = Iterate(best0);
         searchThreadsUsed = StopHelpers();
     }

@@ -14,6 +14,7 @@
 #include "board/position.h"
 #include "eval/pawnhash.h"
 #include "io/output.h"
+#include "alarm.h"
 #include "interrupt.h"
 #include "records.h"
 #include "think.h"
@@ -39,8 +40,11 @@ struct alignas(64) NodeSlot {
 };
 NodeSlot helperNodes[MaxSearchThreads];
 
-std::atomic<bool> helpersStop{false};
 std::vector<std::thread> helpers;   // touched by the first thread only
+
+// A helper's clock test is every HelperPollNodes nodes, more often than the first thread's, so
+// that a hold (alarm.h) empties the cores for the first thread soon.
+constexpr int HelperPollNodes = 100;
 
 // Each helper's pawn table, by its number, kept from one search to the next so that a helper
 // does not start every search (a fraction of a second in a fast game) with a cold cache. A
@@ -56,7 +60,7 @@ void RunHelper(int index) {
     pos = rootCopy.position;
     std::memcpy(historyTable, rootCopy.history, sizeof historyTable);
     maxHistory = rootCopy.maxHistory;
-    HelperSearch(rootCopy.list, rootCopy.count, index);
+    if (!HelperMustStop()) HelperSearch(rootCopy.list, rootCopy.count, index);
     helperNodes[index].nodes.store(nodeCount, std::memory_order_relaxed);
 }
 
@@ -81,7 +85,7 @@ void StartHelpers(const MoveEntry* rootList, int rootCount) {
     rootCopy.count = rootCount;
     std::memcpy(rootCopy.history, historyTable, sizeof historyTable);
     rootCopy.maxHistory = maxHistory;
-    helpersStop.store(false, std::memory_order_relaxed);
+    HoldHelpersAtStart();
     helpers.reserve(size_t(searchThreads - 1));
     for (int index = 1; index < searchThreads; ++index) {
         helperNodes[index].nodes.store(0, std::memory_order_relaxed);
@@ -92,12 +96,18 @@ void StartHelpers(const MoveEntry* rootList, int rootCount) {
             break;
         }
     }
+    if (helpers.empty()) {
+        ResetHelperHold();   // no helper, nothing to hold: the search runs as on one thread
+        return;
+    }
+    StartAlarm(TimeControl);
 }
 
 int StopHelpers() {
     if (helpers.empty()) return 1;
-    helpersStop.store(true, std::memory_order_relaxed);
+    StopHelpersAndAlarm();
     for (std::thread& helper : helpers) helper.join();
+    ResetHelperHold();
     const int threads = 1 + int(helpers.size());
     nodeCount = SearchedNodes();   // each helper published its last count as it ended
     helpers.clear();
@@ -106,8 +116,11 @@ int StopHelpers() {
 
 void HelperClockTest() {
     helperNodes[searchThreadIndex].nodes.store(nodeCount, std::memory_order_relaxed);
-    if (helpersStop.load(std::memory_order_relaxed)) abortSearch = 1;
+    if (HelperMustStop()) abortSearch = 1;
+    pollCounter = PollInterval - HelperPollNodes;
 }
+
+bool HelpersRun() { return !helpers.empty(); }
 
 int64_t SearchedNodes() {
     int64_t total = nodeCount;

@@ -14,7 +14,9 @@
 //
 // The first thread is the one the shell calls Think on, and it keeps every job it had alone: it
 // reads the clock and the input, decides when the search ends, prints the thinking lines, and
-// its move is played. The helpers are started for a search once its root is pre-scored and
+// its move is played. With more threads than cores it would do so only in its share of the
+// time; an alarm (alarm.h) holds the helpers when the hard limit or input comes, so that it
+// does so at once. The helpers are started for a search once its root is pre-scored and
 // joined before Think returns, so that no thread outlives a search; with one thread (the
 // default) none is started. A helper searches the first thread's root list from one ply deeper
 // every other helper, so that half of them fill the table a ply ahead of the others.
@@ -45,9 +47,11 @@ void StartHelpers(const MoveEntry* rootList, int rootCount);
 // when no helper runs, so that any way out of the program can call it.
 int StopHelpers();
 
-// The clock test of a helper: publishes its node count and raises its stop flag once the first
-// thread has stopped the search.
+// The clock test of a helper: publishes its node count, waits while the helpers are held
+// (alarm.h), and raises its stop flag once the first thread has stopped the search.
 void HelperClockTest();
+// For the first thread: whether helpers run in its search.
+bool HelpersRun();
 
 // Nodes of the running search over all threads (the helpers' as of their last clock test); once
 // it is over, the same as nodeCount.

@@ -1,9 +1,9 @@
 // Without a table (a request below 2 MB, or no memory at all) the search runs unaided: probes
 // miss and stores are dropped.
 //
-// The table comes zeroed from calloc and is cleared again only once something was written to
-// it, so that a large table costs nothing at start-up and no page is touched before a search
-// needs it.
+// The table's memory is taken and touched whole where it is sized (tablememory.h), so that the
+// first search does not pay for its pages; it is cleared again only once something was written
+// to it. Clearing and aging a large table run on several threads.
 //
 // All search threads share the table and take no lock. An entry holds its data and, instead of
 // the bare key, the key combined with the data: an entry whose words come from different writes
@@ -21,6 +21,7 @@
 
 #include "board/position.h"
 #include "eval/pawnhash.h"
+#include "tablememory.h"
 
 int hashMegabytes = 16;
 
@@ -37,6 +38,7 @@ constexpr uint64_t MinimumEntries = 65536;
 constexpr uint64_t Megabyte = 1048576;
 constexpr int MinimumMegabytes = 2;
 constexpr uint64_t HashFullSample = 1000;   // entries; no table has fewer
+constexpr uint64_t EntriesPerThread = uint64_t(4) << 20;   // 64 MB: a smaller pass is not split
 
 constexpr int ScoreShift = 3, DepthShift = 20, MoveShift = 32;
 constexpr uint64_t BoundMask = 3, MateThreatBit = 1ull << 2;
@@ -129,6 +131,16 @@ bool Probe(int ply, ProbeResult& out) {
     return true;
 }
 
+void ClearEntries(uint64_t begin, uint64_t end, void*) {
+    std::memset(static_cast<void*>(TransTable + begin), 0, size_t((end - begin) * sizeof(TTEntry)));
+}
+
+// Between searches, so without atomic accesses, which would keep the loop from running on whole
+// vectors.
+void AgeEntries(uint64_t begin, uint64_t end, void*) {
+    for (uint64_t i = begin; i < end; i++) TransTable[i].data.SetBitsUnshared(OldMark);
+}
+
 }  // namespace
 
 int AllocateTT() {
@@ -140,7 +152,7 @@ int AllocateTT() {
     uint64_t halfSizeEntries = megabytes * EntriesPerHalfMegabyte;
     for (; megabytes >= MinimumMegabytes; megabytes--, halfSizeEntries -= EntriesPerHalfMegabyte) {
         const uint64_t entries = TableEntriesFor(halfSizeEntries);
-        TransTable = static_cast<TTEntry*>(std::calloc(size_t(entries), sizeof(TTEntry)));
+        TransTable = static_cast<TTEntry*>(AllocateTableMemory(size_t(entries) * sizeof(TTEntry)));
         if (!TransTable) continue;
         TTEntries = entries;
         bucketMask = (entries - 1) & ~1ull;
@@ -157,7 +169,7 @@ int AllocateTT() {
 }
 
 void ReleaseTT() {
-    std::free(TransTable);
+    FreeTableMemory(TransTable);
     TransTable = nullptr;
     TTEntries = 0;
     bucketMask = 0;
@@ -165,8 +177,7 @@ void ReleaseTT() {
 }
 
 void ClearTT() {
-    if (TransTable && written.load(std::memory_order_relaxed))
-        std::memset(static_cast<void*>(TransTable), 0, size_t(TTEntries * sizeof(TTEntry)));
+    if (TransTable && written.load(std::memory_order_relaxed)) ForEachPart(TTEntries, EntriesPerThread, ClearEntries, nullptr);
     written.store(false, std::memory_order_relaxed);
     ClearPawnHash();
 }
@@ -209,9 +220,7 @@ void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move
 
 void AgeTT() {
     if (TTEntries) written.store(true, std::memory_order_relaxed);
-    // Between searches, so without atomic accesses, which would keep the loop from running on
-    // whole vectors.
-    for (uint64_t i = 0; i < TTEntries; i++) TransTable[i].data.SetBitsUnshared(OldMark);
+    ForEachPart(TTEntries, EntriesPerThread, AgeEntries, nullptr);
 }
 
 // An entry in use holds data (every store writes a non-zero score field) and has lost the old

@@ -32,6 +32,7 @@ public:
     // Waits up to `seconds` for the program to end; its exit status, or -1 while it runs.
     int WaitForExit(double seconds);
     bool Running();
+    pid_t Pid() const { return child_; }   // the program's process, while it runs
 
     const std::string& Out() const { return out_; }
     // Seconds since the start at which byte `at` of Out() arrived.
