@@ -8,8 +8,10 @@
 #   tools/gnome-chess-undo.sh [-t seconds] [-k kolva] [-o dir] [-s]
 #
 # -t is kolva's time per move (GNOME Chess's engine option "st"), -s keeps screenshots in the
-# output directory (needs xwd and convert): before the Undo, after it, and after kolva's answer. Exit status: 0 when the Undo stopped the search without a move and kolva's next move
-# was accepted, 1 when not, 2 for a usage error, 77 when GNOME Chess, Xvfb, xdotool or
+# output directory (needs xwd and convert): before the Undo, after it, and after kolva's answer.
+# Every process the run started ends with it, and nothing stays mounted in the output directory.
+# Exit status: 0 when the Undo stopped the search without a move and kolva's next move was
+# accepted, 1 when not, 2 for a usage error, 77 when GNOME Chess, Xvfb, xdotool or
 # dbus-run-session is not installed.
 set -u
 
@@ -84,7 +86,10 @@ EOF
 
 xvfbPid=""
 chessPid=""
-trap '[ -n "$chessPid" ] && kill $chessPid 2>/dev/null; [ -n "$xvfbPid" ] && kill $xvfbPid 2>/dev/null' EXIT
+# GNOME Chess's session bus starts servers of its own (the desktop and document portals, the
+# accessibility bus), which outlive it: every process of the run is ended at its end.
+mark_session "$outDir"
+trap end_session EXIT
 start_xvfb "$xvfb" "$outDir" || { echo "gnome-chess-undo: Xvfb did not start" >&2; exit 1; }
 # Its saved game too (it resumes an unfinished one) is kept in this run's own directory.
 mkdir -p "$outDir/data" "$outDir/cache"
@@ -179,6 +184,7 @@ complaints=$(grep -ciE 'desync|illegal|confused|cannot continue' "$outDir/gnome-
 kill "$chessPid" 2>/dev/null
 wait "$chessPid" 2>/dev/null
 chessPid=""
+end_session
 
 echo "undo during kolva's search: sent; moves from kolva after it for the undone position: $moveAfterUndo"
 echo "kolva's answer to 1. d4: ${answer:-none}; accepted by GNOME Chess: $accepted; complaints from GNOME Chess: $complaints"

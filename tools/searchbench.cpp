@@ -15,13 +15,13 @@
 #include "board/notation.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
-#include "search/options.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
+#include "search/searchoptions.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/bench.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
 
 namespace {
 

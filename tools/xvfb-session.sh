@@ -1,7 +1,8 @@
 # Shared by the scripts that run kolva under a GUI on a virtual display (match.sh,
 # gui-analysis.sh, gui-settings.sh, scid-analysis.sh): finding Debian's programs, the wrapper
 # that records how kolva ended, the kolva program to use, a display of the script's own, its
-# screenshots, and the end of an xboard session. Sourced, not run.
+# screenshots, the end of an xboard session, and the end of every process a session started.
+# Sourced, not run.
 
 # Debian puts the games and xboard in /usr/games, which is not always on the path.
 find_program() {
@@ -89,5 +90,49 @@ quit_xboard() {
     for _ in $(seq 50); do
         [ -s "$statusLog" ] && break
         sleep 0.1
+    done
+}
+
+# Marks every program the script starts from now on with the session's name (the output
+# directory) in its environment, which the programs they start inherit: the servers a session bus
+# starts on its own too, which outlive the program that asked for them. The script's own shells
+# keep the environment they began with, so the mark names only programs started since.
+mark_session() {
+    export KOLVA_GUI_SESSION=$1
+}
+
+# The processes of the session: those that carry its mark, and those that name its directory on
+# their command line (helpers that start with an environment of their own do: the mount helper of
+# a document portal, the accessibility bus's daemon).
+session_processes() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        if grep -qzxF "KOLVA_GUI_SESSION=$KOLVA_GUI_SESSION" "$environ" 2>/dev/null ||
+           grep -qzF "$KOLVA_GUI_SESSION/" "/proc/$pid/cmdline" 2>/dev/null; then
+            echo "$pid"
+        fi
+    done
+}
+
+# Ends every process of the session, also those that start while the others end (a bus starts a
+# server again when a client asks), those that do not go within five seconds forcibly; then
+# unmounts what they left mounted under the output directory (a document portal mounts its FUSE
+# file system in the cache there).
+end_session() {
+    local pids round signal mount
+    [ -n "${KOLVA_GUI_SESSION:-}" ] || return 0
+    for round in $(seq 100); do
+        pids=$(session_processes)
+        [ -z "$pids" ] && break
+        signal=TERM
+        [ "$round" -gt 50 ] && signal=KILL
+        # shellcheck disable=SC2086
+        kill -s $signal $pids 2>/dev/null
+        sleep 0.1
+    done
+    awk -v dir="$KOLVA_GUI_SESSION/" 'index($2, dir) == 1 { print $2 }' /proc/mounts | while read -r mount; do
+        fusermount3 -u -z "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null
     done
 }

@@ -8,7 +8,7 @@
 #include <ctime>
 #include "board/game.h"
 #include "board/notation.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "booktable.h"
 
 unsigned char BookEnabled = 0;

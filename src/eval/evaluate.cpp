@@ -16,6 +16,11 @@ int StyleWeight = NormalStyle;
 int LazyMargin = 200;
 constinit thread_local int GamePhase = PhaseOpening;
 
+void SetStyle(const char* text) {
+    const char c = text[0];
+    StyleWeight = c == 'a' || c == 'A' ? AggressiveStyle : c == 'c' || c == 'C' ? ConservativeStyle : NormalStyle;
+}
+
 namespace {
 
 constexpr int SideToMoveBonus = 6;

@@ -5,6 +5,9 @@
 // the less the engine minds its king's danger.
 constexpr int AggressiveStyle = 32, NormalStyle = 64, ConservativeStyle = 96;
 extern int StyleWeight;      // one of the three
+// The style named by the first letter of the text, in either case: a(ggressive), c(onservative),
+// anything else normal. The "style" command and the Style option.
+void SetStyle(const char* text);
 extern int LazyMargin;       // a partial score this far outside the window is final
 
 // Phase of the position being evaluated, set by every Evaluate call before its terms read it.

@@ -5,7 +5,7 @@
 // holds the helpers (each parks at its next clock test) until the first thread has had a clock
 // test of its own, which it then has the cores for.
 #pragma once
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 
 // The first thread, around the helpers' start: they come up held, so that starting many of them
 // does not wait on those already searching; StartAlarm then starts the alarm and lets them go.

@@ -15,11 +15,11 @@
 #include "eval/evaluate.h"
 #include "exchange.h"
 #include "interrupt.h"
-#include "options.h"
 #include "ordering.h"
 #include "premove.h"
 #include "quiesce.h"
 #include "records.h"
+#include "searchoptions.h"
 #include "tt.h"
 
 int quiescenceCheckDepth = 0;

@@ -20,12 +20,12 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "eval/evaluate.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
 #include "alphabeta.h"
 #include "interrupt.h"
-#include "options.h"
 #include "ordering.h"
+#include "searchoptions.h"
 #include "thinking.h"
 #include "threads.h"
 #include "tt.h"
@@ -41,14 +41,16 @@ constexpr int FreshnessFifty = 90;       // beyond this the tables are not trust
 constexpr int HistoryAgingShift = 8;
 constexpr int NoClockTest = -2147483647;
 
+// Shared by all search threads, written only between searches: the root moves the interface
+// left out.
+Move leftOut[MaxListMoves];
+int leftOutCount = 0;
+
+// Each search thread's own.
 constinit thread_local int rootAlpha = -Infinity, rootBeta = Infinity;
 constinit thread_local int easyMove = 0;
 // The lines each iteration searches: MultiPV, or fewer when fewer moves are left.
 constinit thread_local int lineCount = 1;
-
-// The root moves the interface left out.
-Move leftOut[MaxListMoves];
-int leftOutCount = 0;
 
 // The lines of the running search with several of them, the best first, and the aspiration
 // window of each rank, carried from one iteration to the next as the single line's is.
@@ -62,6 +64,7 @@ MoveEntry* RootList() { return plyStack[0].listBegin; }
 void RefreshTables() {
     if (IsRepetition(0, 1) || pos.fiftyCount[0] > FreshnessFifty) {
         ClearTT();
+        ClearHelperPawnTables();
         return;
     }
     AgeTT();
@@ -289,41 +292,12 @@ void WriteLinesToTable() {
     WritePVToTable(pvTable[0], pvLength[0], searchScore, 0);
 }
 
-// The first thread's judgements between iterations, on the limits of the search. Out of line,
-// so that a helper, which never asks, does not load the clock record even speculatively (a
-// compiler may fold a cheap test of it into the test that keeps helpers out), while the first
-// thread may be writing it (a ponder hit).
-[[gnu::noinline]] bool DepthLimitReached() {
-    return !TimeControl.infinite && (iterationDepth > TimeControl.depthLimit ||
-                                     (TimeControl.mode == FixedDepthMode && iterationDepth > TimeControl.fixedDepth));
-}
-
-[[gnu::noinline]] bool ClockAllowsAnotherIteration(int best0) {
-    if (TimeControl.infinite) return true;
-    if (TimeControl.mode == FixedDepthMode || TimeControl.softLimit == 0) return true;
-    const unsigned pct = unsigned(Elapsed(TimeControl)) * 100u / unsigned(TimeControl.softLimit);
-    if (pct <= 25) return true;
-    if (easyMove) return false;
-    if (pct <= 50) return true;
-    if (rootState == 0) return searchScore > best0 ? false : pct <= 75;
-    return pct <= 200;
-}
-
-// A search on the clock with less than this to its hard limit runs on the first thread alone:
-// starting and stopping helpers takes some milliseconds, on a loaded machine a good part of such
-// a search, and the helpers bring nothing in it that would pay for them.
-constexpr int32_t HelpersMinimumHardLimitMs = 50;
-
-[[gnu::noinline]] bool HelpersPayOff() {
-    return TimeControl.infinite || TimeControl.mode == FixedDepthMode || TimeControl.hardLimit >= HelpersMinimumHardLimitMs;
-}
-
 // Between iterations: true when the driver should start the next one. Only the first thread
 // looks at the clock; a helper goes on until it is stopped.
 bool GoOn(int changed, int best0, int& mates) {
     if (searchScore >= MateBound) return ++mates < MateIterations;
     if (changed || IsHelperThread()) return true;
-    return ClockAllowsAnotherIteration(best0);
+    return ClockAllowsAnotherIteration(best0, easyMove);
 }
 
 // The iterations; returns the depth of the last one searched, in full or in part.
@@ -379,10 +353,11 @@ void StartIterations() {
 
 }  // namespace
 
+int multiPVLines = 1;
+
 constinit thread_local int rootMoveIndex = 0;
 constinit thread_local int rootListCount = 0;
 constinit thread_local int rootState = 0;
-int multiPVLines = 1;
 
 void LeaveOutRootMove(Move m) {
     if (!RootMoveLeftOut(m) && leftOutCount < MaxListMoves) leftOut[leftOutCount++] = m & MoveWithoutFlags;

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "board/notation.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
 #include "records.h"
 #include "threads.h"
 #include "tt.h"

@@ -13,7 +13,7 @@
 
 #include "board/position.h"
 #include "eval/pawnhash.h"
-#include "shell/output.h"
+#include "io/output.h"
 #include "alarm.h"
 #include "interrupt.h"
 #include "records.h"

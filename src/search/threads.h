@@ -31,7 +31,8 @@ constexpr const char* HelperThreadName = "kolva helper";   // as the system list
 // Threads per search, 1 .. MaxSearchThreads: a setting, written only between searches.
 extern int searchThreads;
 void SetSearchThreads(int threads);   // clamps into the range
-// Forgets what the helpers' pawn tables hold, as a clear of the transposition table does.
+// Forgets what the helpers' pawn tables hold: with every clear of the transposition table (which
+// clears the first thread's own).
 void ClearHelperPawnTables();
 
 // 0 on the first search thread (and on every thread that is not a helper), 1.. on the helpers.

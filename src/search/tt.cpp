@@ -22,7 +22,6 @@
 #include "board/position.h"
 #include "eval/pawnhash.h"
 #include "tablememory.h"
-#include "threads.h"
 
 int hashMegabytes = 16;
 
@@ -181,7 +180,6 @@ void ClearTT() {
     if (TransTable && written.load(std::memory_order_relaxed)) ForEachPart(TTEntries, EntriesPerThread, ClearEntries, nullptr);
     written.store(false, std::memory_order_relaxed);
     ClearPawnHash();
-    ClearHelperPawnTables();
 }
 
 uint64_t TTEntryCount() { return TTEntries; }

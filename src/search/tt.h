@@ -1,4 +1,5 @@
-// The transposition table (and the allocation of the evaluation's pawn hash table beside it).
+// The transposition table, and beside it the first search thread's pawn hash table (the helpers'
+// are the threads module's).
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -77,7 +78,7 @@ const TTEntry* TTBucket(uint64_t key);     // the two slots a key maps to; nullp
 
 int AllocateTT();           // 0 on success, 1 when the pawn hash table cannot be had
 void ReleaseTT();
-void ClearTT();
+void ClearTT();             // the helpers' pawn tables are not cleared here (ClearHelperPawnTables)
 bool ProbeTT(int ply, ProbeResult& out);
 bool ReprobeTT(int ply, ProbeResult& out);
 void StoreTT(int ply, int depth, int bound, int mateThreat, int score, Move move);

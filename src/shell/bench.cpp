@@ -6,9 +6,9 @@
 
 #include "board/fen.h"
 #include "board/types.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
 #include "search/think.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
 
 namespace {
 

@@ -4,6 +4,10 @@
 #pragma once
 #include <cstddef>
 
+// The case rule of the keyword matcher and of the piece letters: upper-case ASCII letters only,
+// so that the single-byte letters of the texts are never touched.
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 // True when the locale the environment asks for (LC_ALL, LC_CTYPE, LANG) encodes in UTF-8. The
 // program's own locale stays "C", so that nothing else depends on the environment.
 bool LocaleIsUtf8();

@@ -12,27 +12,29 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/blanks.h"
+#include "board/castling.h"
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "book/book.h"
-#include "board/blanks.h"
-#include "board/castling.h"
 #include "eval/evaluate.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
+#include "search/interrupt.h"
 #include "search/think.h"
 #include "search/thinking.h"
 #include "search/threads.h"
 #include "shell/bench.h"
+#include "shell/charset.h"
 #include "shell/display.h"
 #include "shell/enginemove.h"
-#include "shell/input.h"
 #include "shell/messages.h"
 #include "shell/options.h"
-#include "shell/output.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
-#include "shell/timecontrol.h"
+#include "shell/shutdown.h"
 
 int ForceMode = 0;
 int AnalyzeMode = 0;
@@ -173,7 +175,16 @@ void ShowSearchStatus();
 // another reply (a miss) or a command.
 bool Stop(const char* what) {
     if (listening.pondering && LogFile) LogLine(LogFile, "[ponder] %s", what);
-    return listening.stopped = true;
+    listening.stopped = true;
+    return true;
+}
+
+// "?": the best move so far, true (the search stops), except in a ponder search, which owes no
+// move.
+bool MoveNow() {
+    if (listening.pondering) return false;
+    listening.moveNow = true;
+    return true;
 }
 
 // The line stops the search; the command loop carries it out next.
@@ -202,7 +213,7 @@ bool IsExpectedMove(const char* text) {
 
 // The expected reply came: the ponder search goes on as the search for the engine's move, timed
 // from the reply's arrival, when the engine's turn begins.
-void TakePonderHit() {
+void SearchOnFromReplyArrival() {
     listening.pondering = false;
     listening.hit = true;
     LeadLinesWith("");   // the interface's board has caught up with the search's
@@ -213,11 +224,11 @@ void TakePonderHit() {
 
 // A line heard during a game search or a ponder search, in InputLine; true stops the search.
 bool HearDuringGameSearch() {
-    static char work[InputLineSize];
+    char work[InputLineSize];
     std::strcpy(work, InputLine);
     const int command = TakeCommand(work);
     switch (command) {
-    case CmdQuestion: return !listening.pondering && (listening.moveNow = true);
+    case CmdQuestion: return MoveNow();
     case CmdEnd: case CmdQuit: case CmdNew: case CmdForce: case CmdSetboard: case CmdUndo: case CmdRemove:
     case CmdResult:
         return StopForLine();
@@ -231,7 +242,11 @@ bool HearDuringGameSearch() {
     case CmdDot: ShowSearchStatus(); return false;
     case CmdPing:
     case CmdHint:
-        if (listening.pondering) RunCommand(command, work);   // no move is owed before the answer
+        // Answered from what the ponder search knows, the reply it ponders on; no move is owed
+        // before the answer. "bk" is not: it lists the book of the position on the board, which
+        // during pondering holds a reply the opponent has not played, so it stops the ponder
+        // search (below) and is answered in the position the interface sees.
+        if (listening.pondering) RunCommand(command, work);
         else HoldLine();
         return false;
     default:
@@ -240,8 +255,10 @@ bool HearDuringGameSearch() {
             return false;
         }
         if (command < 0 && IsExpectedMove(work)) {
-            TakePonderHit();
-            return rootMoveCount == 1 && (listening.moveNow = true);   // nothing to think about
+            SearchOnFromReplyArrival();
+            if (rootMoveCount != 1) return false;
+            listening.moveNow = true;   // nothing to think about
+            return true;
         }
         return StopForLine(command < 0 ? "miss" : "stop");
     }
@@ -469,7 +486,7 @@ void ShowFinishedStatus() {
 // The watcher of an analysis: "." is answered at once and the search goes on; any other line
 // stops it and waits for the command loop.
 bool AnalysisHearsLine() {
-    static char work[InputLineSize];
+    char work[InputLineSize];
     std::strcpy(work, ReadLine());
     if (MatchKeyword(work, CommandTable) == CmdDot) {
         ShowSearchStatus();
@@ -516,7 +533,7 @@ Next SetBoard(const char* fen) {
 // position on the board, until it changes. False, with the protocol's error line, for a text
 // that is no legal move.
 bool LeaveOut(const char* text, bool out) {
-    static char word[InputLineSize];
+    char word[InputLineSize];
     std::strcpy(word, text);
     if (MatchKeyword(word, AllTable) == 0 && !word[0]) {
         BringBackRootMoves();
@@ -566,6 +583,14 @@ int TakeCommand(char* line) {
     if (command == CmdPonderOn) return CmdHard;
     if (command == CmdPonderOff) return CmdEasy;
     return command;
+}
+
+// A setting that changed gives the analysis something new to show; one whose table could not be
+// had ends the program.
+Next AfterSetting(OptionOutcome outcome) {
+    if (outcome == OptionOutcome::NoMemory) Shutdown(ExitNoMemory);
+    if (outcome == OptionOutcome::Changed) analysisRanOut = false;
+    return Next::Prompt;
 }
 
 Next RunCommand(int command, char* arg) {
@@ -627,13 +652,8 @@ Next RunCommand(int command, char* arg) {
         return Next::Prompt;
     case CmdUndo: return Undo(false);
     case CmdRemove: return Undo(true);
-    case CmdOption:
-        // A setting that changed gives the analysis something new to show.
-        if (SetXboardOption(arg)) analysisRanOut = false;
-        return Next::Prompt;
-    case CmdMemory:
-        if (SetXboardMemory(arg)) analysisRanOut = false;
-        return Next::Prompt;
+    case CmdOption: return AfterSetting(SetXboardOption(arg));
+    case CmdMemory: return AfterSetting(SetXboardMemory(arg));
     case CmdExclude:
     case CmdInclude:
         if (LeaveOut(arg, command == CmdExclude)) analysisRanOut = false;
@@ -651,19 +671,15 @@ Next RunCommand(int command, char* arg) {
 
 }  // namespace
 
-void SetStyle(const char* text) {
-    const char c = LowerAscii(text[0]);
-    StyleWeight = c == 'a' ? AggressiveStyle : c == 'c' ? ConservativeStyle : NormalStyle;
-}
-
 void CommandLoop() {
+    SetStopHook(InputStopsSearch);   // the searches hear what the watchers installed below decide
     TimeControl.runningClock = NoClockRunning;
     if (XboardMode) PostMode = PostOn;
     ForceMode = XboardMode;
     AnalyzeMode = 0;
     ponderingOn = false;
     expectedReply = 0;
-    static char work[InputLineSize];
+    char work[InputLineSize];
     Next next = Next::Full;
     while (next != Next::Leave) {
         if (!XboardMode) {

@@ -8,8 +8,5 @@ extern int GameResult;    // the message number of the last game end, 0 none
 // The keywords of the commands in the order of their numbers, ended by an empty entry.
 extern const char* const CommandTable[];
 
-// The "style" command: aggressive, conservative or normal by the first letter of the text.
-void SetStyle(const char* text);
-
 // Reads and carries out lines until "quit"/"end" or the end of an analysis.
 void CommandLoop();

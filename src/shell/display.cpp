@@ -22,7 +22,7 @@
 
 #include "board/notation.h"
 #include "board/position.h"
-#include "shell/output.h"
+#include "io/output.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "book/book.h"
+#include "io/output.h"
 #include "search/records.h"
 #include "search/think.h"
 #include "search/tt.h"
-#include "shell/output.h"
 
 Move RootEntry(Move m) {
     if (!m) return 0;

@@ -6,10 +6,9 @@
 #include <cstdio>
 
 #include "board/notation.h"
+#include "io/output.h"
 #include "charset.h"
-#include "output.h"
-#include "settings.h"
-#include "startup.h"
+#include "shutdown.h"
 
 namespace {
 
@@ -136,6 +135,8 @@ void MakeUtf8Texts() {
 }
 
 }  // namespace
+
+int Language = 0;
 
 void UseUtf8Texts(bool utf8) {
     if (utf8 && !utf8Made) MakeUtf8Texts();

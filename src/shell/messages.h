@@ -5,6 +5,8 @@
 
 constexpr int MessageCount = 27;
 
+extern int Language;   // 0 English, 1 Spanish, 2 German
+
 void ShowMessage(int number);   // PrintMessage of Message(number)
 void SetLanguage(int choice);   // 1 English, 2 Spanish, 3 German; other values keep the language
 void ShowHelp();                // the help text, then WaitForEnter

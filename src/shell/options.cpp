@@ -24,13 +24,12 @@
 #include "board/types.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "search/options.h"
+#include "io/output.h"
+#include "search/searchoptions.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "shell/commands.h"
-#include "shell/output.h"
+#include "shell/charset.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 #include "shell/ucitokens.h"
 
 namespace {
@@ -50,40 +49,68 @@ struct Option {
     const char* const* choices;   // a combo's, ended by an empty entry
     bool xboardOption;            // set by xboard's "option"; the hash size is xboard's "memory"
     int (*value)();               // the value in force
-    void (*apply)(int value);     // takes a value of the range; a button has none
+    bool (*apply)(int value);     // takes a value of the range (a button has none); false when
+                                  // the memory it needs could not be had
     const char* uciAnswer;        // UCI's answer once it is set, with the value in force; or none
 };
 
 int HashValue() { return hashMegabytes; }
-void ApplyHash(int megabytes) {
+// False when the table of the new size comes without the pawn hash table it is allocated with.
+bool ApplyHash(int megabytes) {
     hashMegabytes = megabytes;
-    if (AllocateTT() != 0) {
-        PrintMessage(UciMode ? "info string the pawn hash table could not be had"
-                             : "Error (the pawn hash table could not be had): memory");
-        Shutdown(ExitNoMemory);
-    }
+    if (AllocateTT() == 0) return true;
+    PrintMessage(UciMode ? "info string the pawn hash table could not be had"
+                         : "Error (the pawn hash table could not be had): memory");
+    return false;
 }
 int ThreadsValue() { return searchThreads; }
-void ApplyThreads(int threads) { SetSearchThreads(threads); }
+bool ApplyThreads(int threads) {
+    SetSearchThreads(threads);
+    return true;
+}
 int BookValue() { return BookEnabled ? 1 : 0; }
-void ApplyBook(int on) { BookEnabled = on != 0; }
+bool ApplyBook(int on) {
+    BookEnabled = on != 0;
+    return true;
+}
 int ponderOption = 0;
 int PonderValue() { return ponderOption; }
-void ApplyPonder(int on) { ponderOption = on; }
+bool ApplyPonder(int on) {
+    ponderOption = on;
+    return true;
+}
 int StyleValue() {
     return StyleWeight == AggressiveStyle ? 1 : StyleWeight == ConservativeStyle ? 2 : 0;
 }
-void ApplyStyle(int choice) { SetStyle(StyleChoices[choice]); }
+bool ApplyStyle(int choice) {
+    SetStyle(StyleChoices[choice]);
+    return true;
+}
 int QuiescenceChecksValue() { return quiescenceCheckDepth; }
-void ApplyQuiescenceChecks(int plies) { quiescenceCheckDepth = plies; }
+bool ApplyQuiescenceChecks(int plies) {
+    quiescenceCheckDepth = plies;
+    return true;
+}
 int NullMoveDepthValue() { return nullMoveDepth / OnePly; }
-void ApplyNullMoveDepth(int plies) { nullMoveDepth = plies * OnePly; }
+bool ApplyNullMoveDepth(int plies) {
+    nullMoveDepth = plies * OnePly;
+    return true;
+}
 int NoValue() { return 0; }
-void ClearHash(int) { ClearLearnedState(); }
+bool ClearHash(int) {
+    ClearLearnedState();
+    return true;
+}
 int MultiPVValue() { return multiPVLines; }
-void ApplyMultiPV(int lines) { multiPVLines = lines; }
+bool ApplyMultiPV(int lines) {
+    multiPVLines = lines;
+    return true;
+}
 int Chess960Value() { return Chess960 ? 1 : 0; }
-void ApplyChess960(int on) { Chess960 = on != 0; }
+bool ApplyChess960(int on) {
+    Chess960 = on != 0;
+    return true;
+}
 
 const Option Options[] = {
     {"Hash", Kind::Spin, 0, MaxHashOption, nullptr, false, HashValue, ApplyHash, "info string Hash %d MB"},
@@ -99,8 +126,9 @@ const Option Options[] = {
     // xboard chooses the rules with "variant"
     {"UCI_Chess960", Kind::Check, 0, 1, nullptr, false, Chess960Value, ApplyChess960, nullptr},
 };
-const Option& HashOption = Options[0];
-const Option& ThreadsOption = Options[1];
+const Option& Named(std::string_view name);
+const Option& HashOption = Named("Hash");
+const Option& ThreadsOption = Named("Threads");
 
 enum class Protocol { Uci, Xboard };
 
@@ -116,6 +144,9 @@ const Option* Find(std::string_view name, Protocol protocol) {
         if ((protocol == Protocol::Uci || o.xboardOption) && SameIgnoringCase(name, o.name)) return &o;
     return nullptr;
 }
+
+// The option of that name, which every protocol's lines reach.
+const Option& Named(std::string_view name) { return *Find(name, Protocol::Uci); }
 
 // The value text as the protocol writes it.
 const char* ValueText(const Option& o, int value, Protocol protocol) {
@@ -149,12 +180,12 @@ bool ReadValue(const Option& o, std::string_view text, Protocol protocol, int& v
     }
 }
 
-void Set(const Option& o, int value, Protocol protocol) {
-    o.apply(value);
+OptionOutcome Set(const Option& o, int value, Protocol protocol) {
+    if (!o.apply(value)) return OptionOutcome::NoMemory;
     if (protocol == Protocol::Uci && o.uciAnswer) PrintMessage(o.uciAnswer, o.value());
-    if (!LogFile) return;
-    if (o.kind == Kind::Button) LogLine(LogFile, "[option] %s", o.name);
-    else LogLine(LogFile, "[option] %s=%s", o.name, ValueText(o, o.value(), protocol));
+    if (LogFile && o.kind == Kind::Button) LogLine(LogFile, "[option] %s", o.name);
+    else if (LogFile) LogLine(LogFile, "[option] %s=%s", o.name, ValueText(o, o.value(), protocol));
+    return OptionOutcome::Changed;
 }
 
 // Copies the words of text up to the word "value" (or the end) into name, one blank between
@@ -205,11 +236,11 @@ void WriteUciOptions() {
     }
 }
 
-void SetUciOption(const char* arguments) {
+OptionOutcome SetUciOption(const char* arguments) {
     // "name" is a word of its own, with something after it.
     if (NextUciWord(arguments) != "name" || !*arguments) {
         PrintMessage("info string setoption needs: name N [value V]");
-        return;
+        return OptionOutcome::Refused;
     }
     char name[64];
     // The value is the rest of the line; blanks at its ends mean nothing.
@@ -219,9 +250,15 @@ void SetUciOption(const char* arguments) {
     valueText[length] = '\0';
     const Option* o = Find(name, Protocol::Uci);
     int v = 0;
-    if (!o) PrintMessage("info string no option named \"%s\"", name);
-    else if (!ReadValue(*o, valueText, Protocol::Uci, v)) PrintMessage("info string %s: bad value \"%s\"", o->name, valueText);
-    else Set(*o, v, Protocol::Uci);
+    if (!o) {
+        PrintMessage("info string no option named \"%s\"", name);
+        return OptionOutcome::Refused;
+    }
+    if (!ReadValue(*o, valueText, Protocol::Uci, v)) {
+        PrintMessage("info string %s: bad value \"%s\"", o->name, valueText);
+        return OptionOutcome::Refused;
+    }
+    return Set(*o, v, Protocol::Uci);
 }
 
 // A combo's choices in their order, the one in force marked with "*" where it is not the first
@@ -249,7 +286,7 @@ void WriteXboardOptionFeatures() {
     }
 }
 
-bool SetXboardOption(const char* text) {
+OptionOutcome SetXboardOption(const char* text) {
     const std::string_view line = TrimCommandBlanks(text);
     const size_t equals = line.find('=');
     const std::string_view name = TrimCommandBlanks(line.substr(0, equals));
@@ -258,32 +295,30 @@ bool SetXboardOption(const char* text) {
     int v = 0;
     if (!o) {
         PrintMessage("Error (unknown option): option %s", text);
-        return false;
+        return OptionOutcome::Refused;
     }
     if ((o->kind != Kind::Button && equals == std::string_view::npos) || !ReadValue(*o, value, Protocol::Xboard, v)) {
         PrintMessage("Error (bad value): option %s", text);
-        return false;
+        return OptionOutcome::Refused;
     }
-    Set(*o, v, Protocol::Xboard);
-    return true;
+    return Set(*o, v, Protocol::Xboard);
 }
 
-bool SetXboardCores(const char* text) {
+OptionOutcome SetXboardCores(const char* text) {
     int64_t cores = 0;
     if (!ReadUciNumber(TrimCommandBlanks(text), cores)) {
         PrintMessage("Error (bad value): cores %s", text);
-        return false;
+        return OptionOutcome::Refused;
     }
-    Set(ThreadsOption, int(std::clamp<int64_t>(cores, ThreadsOption.low, ThreadsOption.high)), Protocol::Xboard);
-    return true;
+    return Set(ThreadsOption, int(std::clamp<int64_t>(cores, ThreadsOption.low, ThreadsOption.high)),
+               Protocol::Xboard);
 }
 
-bool SetXboardMemory(const char* text) {
+OptionOutcome SetXboardMemory(const char* text) {
     int v = 0;
     if (!ReadValue(HashOption, TrimCommandBlanks(text), Protocol::Xboard, v)) {
         PrintMessage("Error (bad value): memory %s", text);
-        return false;
+        return OptionOutcome::Refused;
     }
-    Set(HashOption, v, Protocol::Xboard);
-    return true;
+    return Set(HashOption, v, Protocol::Xboard);
 }

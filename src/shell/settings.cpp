@@ -10,13 +10,12 @@
 #include "board/blanks.h"
 #include "board/types.h"
 #include "book/book.h"
-#include "search/options.h"
+#include "io/output.h"
+#include "search/searchoptions.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "charset.h"
 #include "messages.h"
-#include "output.h"
-
-int timeSafetySeconds = 0;
 
 const char* const SettingsKeywords[] = {"protover", "easy", "hard", "log",  "hash", "qcd", "nad", "tsf",
                                         "fut1",     "fut2", "book", "lang", "eng",  "esp", "deu", "threads", ""};

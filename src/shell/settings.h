@@ -1,18 +1,14 @@
 // The settings read from kolva.ini, and the keyword matcher and number reader that also read
 // every command line. The hash size lives in search/tt.h, the book switch in book/book.h, the
-// quiescence-check and null-move depths in search/options.h, the threads in search/threads.h.
+// quiescence-check and null-move depths in search/searchoptions.h, the threads in search/threads.h, the
+// time kept in reserve on the clock in io/timecontrol.h.
 #pragma once
-#include "search/options.h"
-
-extern int timeSafetySeconds;      // seconds kept in reserve on the engine's clock
+#include "io/timecontrol.h"   // timeSafetySeconds
+#include "search/searchoptions.h"
 
 // Index 0 "protover" also serves the xboard handshake.
 extern const char* const SettingsKeywords[];
 constexpr int ProtoverKeyword = 0;
-
-// The case rule of the keyword matcher: upper-case ASCII letters only, so that the single-byte
-// letters of the texts are never touched.
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // Removes leading blanks; on a match of the first word (case-insensitive) against the table,
 // ended by an empty entry, also removes the keyword and the blanks after it and returns its

@@ -1,6 +1,5 @@
 // The life of the process: settings, banner and tables, the greeting for interfaces that skip the
 // handshake, then the first line decides the mode (UCI, xboard, or a language for the console).
-// Also the line reader every mode shares, and the one way out, which gives back what start-up took.
 #include "startup.h"
 
 #include <csignal>
@@ -11,52 +10,19 @@
 #include "board/fen.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
-#include "search/threads.h"
+#include "io/input.h"
+#include "io/output.h"
 #include "search/tt.h"
 #include "charset.h"
 #include "commands.h"
-#include "input.h"
 #include "messages.h"
 #include "options.h"
-#include "output.h"
 #include "settings.h"
+#include "shutdown.h"
 #include "uci.h"
-
-char InputLine[InputLineSize];
-int InputLineCut = 0;
-int Language = 0;
+#include "version.h"
 
 namespace {
-
-// A read error gives an empty line; one that never clears (standard input a directory, a
-// broken device) is taken as the end of input rather than spinning for ever.
-constexpr int MaxReadErrorsInARow = 100;
-
-enum class Piece { Text, Error, End };
-
-// Up to InputLineSize - 1 bytes of a line into InputLine, its newline (if it came) kept; the
-// number of bytes in `length`, and whether a NUL byte was among them. A read error ends the
-// piece; so does the end of input, which ends the whole input only when nothing came before it.
-Piece ReadPiece(size_t& length, bool& nul) {
-    length = 0;
-    nul = false;
-    while (length < InputLineSize - 1) {
-        const int c = std::getc(stdin);
-        if (c == EOF) break;
-        InputLine[length++] = char(c);
-        if (c == '\0') nul = true;
-        if (c == '\n') break;
-    }
-    InputLine[length] = '\0';
-    if (length > 0) return Piece::Text;
-    return std::feof(stdin) ? Piece::End : Piece::Error;
-}
-
-// The rest of a line that was cut, up to and with its newline.
-void SkipRestOfLine() {
-    for (int c = std::getc(stdin); c != EOF && c != '\n'; c = std::getc(stdin)) {
-    }
-}
 
 void WriteBanner() {
     std::printf("\n%s, a chess engine for the console and xboard\n"
@@ -127,53 +93,6 @@ void XboardHandshake() {
 }
 
 }  // namespace
-
-const char* ReadLine() {
-    if (!ReadLineUnlessEnded()) Shutdown(ExitEndOfInput);
-    return InputLine;
-}
-
-bool ReadLineUnlessEnded() { return TakeHeldLine() || ReadStandardInputLine(); }
-
-bool ReadStandardInputLine() {
-    // Direct writes are not flushed by themselves; make sure a prompt is out before waiting. Held
-    // output stays held while the line is already there to be read.
-    if (OutputHeld() && !InputWaiting()) HoldOutput(false);
-    if (!OutputHeld()) std::fflush(stdout);
-    static int readErrorsInARow = 0;
-    size_t length = 0;
-    bool nul = false;
-    switch (ReadPiece(length, nul)) {
-    case Piece::Text: readErrorsInARow = 0; break;
-    case Piece::End: return false;
-    case Piece::Error:
-        if (++readErrorsInARow >= MaxReadErrorsInARow) return false;
-        std::clearerr(stdin);
-        break;
-    }
-    // The count, not the text, tells where the piece ends: a NUL byte ends the text early.
-    const bool newline = length > 0 && InputLine[length - 1] == '\n';
-    InputLineCut = length == InputLineSize - 1 && !newline;
-    if (newline) InputLine[length - 1] = '\0';
-    if (nul && InputLineCut) {
-        SkipRestOfLine();
-        InputLineCut = 0;
-    }
-    if (LogFile) LogLine(LogFile, "[input]%s", InputLine);
-    return true;
-}
-
-void Shutdown(int status) {
-    StopHelpers();   // the end of input may come while a search runs; its helpers use the tables
-    ReleaseBoardTables();
-    ReleaseTT();
-    if (LogFile) {
-        LogLine(LogFile, "\n[exit] status=%d\n", status);
-        std::fclose(LogFile);
-        LogFile = nullptr;
-    }
-    std::exit(status);
-}
 
 void RunEngine() {
     // A reader that has gone away makes writes fail instead of ending the process.

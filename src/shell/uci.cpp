@@ -19,18 +19,21 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
+#include "search/interrupt.h"
 #include "search/records.h"
 #include "search/think.h"
 #include "search/thinking.h"
 #include "search/tt.h"
+#include "shell/charset.h"
 #include "shell/enginemove.h"
-#include "shell/input.h"
 #include "shell/options.h"
-#include "shell/output.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
-#include "shell/timecontrol.h"
+#include "shell/shutdown.h"
 #include "shell/ucitokens.h"
+#include "shell/version.h"
 
 namespace {
 
@@ -310,25 +313,32 @@ void ApplyGo(const GoRequest& go) {
 // carried out after the search, and so is the end of the input (the answer is still written):
 // they end an infinite or ponder search at once, while a search with a limit runs to it, reading
 // no more input, so that lines sent one after the other are carried out in turn.
-bool searchInfinite = false;  // the search has no end of its own: infinite, or pondering
-bool goInfinite = false;      // its "go" said infinite
-bool pondering = false;       // a ponder search waiting for "ponderhit"
-bool inputDeferred = false;   // a line or the end of input waits for the end of the search
-bool stopped = false;         // a line ended the running search
+struct Listening {
+    bool goInfinite = false;      // its "go" said infinite
+    bool pondering = false;       // a ponder search waiting for "ponderhit"
+    bool inputDeferred = false;   // a line or the end of input waits for the end of the search
+    bool stopped = false;         // a line ended the running search
+    // The search has no end of its own: infinite, or pondering.
+    bool Endless() const { return goInfinite || pondering; }
+};
+Listening listening;
 
-// Timed from the moment it is read: a ponderhit comes alone, and is read at the next clock test.
-void TakePonderHit() {
-    pondering = false;
-    searchInfinite = goInfinite;
-    if (!goInfinite) PonderHit(TimeControl, NowMs());
+// The ponder search goes on as the search for the move, under the limits of its "go" counted
+// from the moment the ponderhit is read. Not from the last clock test that found no input, as
+// xboard's expected reply is: that reply comes with the clocks it is timed by, while a ponderhit
+// comes alone and is read at the next clock test, and one already waiting when the ponder search
+// began would be charged the whole ponder search.
+void SearchOnFromPonderHitReading() {
+    listening.pondering = false;
+    if (!listening.goInfinite) PonderHit(TimeControl, NowMs());
 }
 
 bool LineStopsSearch() {
-    if (inputDeferred) return false;
-    static char work[InputLineSize];
+    if (listening.inputDeferred) return false;
+    char work[InputLineSize];
     if (!ReadLineUnlessEnded()) {
-        inputDeferred = true;
-        return searchInfinite;
+        listening.inputDeferred = true;
+        return listening.Endless();
     }
     std::strcpy(work, InputLine);
     const bool whole = !InputLineCut;
@@ -337,26 +347,29 @@ bool LineStopsSearch() {
     switch (command) {
     case CmdIsReady: PrintMessage("readyok"); return false;
     case CmdPonderHit:
-        if (!pondering) return false;
-        TakePonderHit();
-        return rootMoveCount == 1 && !goInfinite;   // a single legal move needs no more thought
+        if (!listening.pondering) return false;
+        SearchOnFromPonderHitReading();
+        return rootMoveCount == 1 && !listening.goInfinite;   // a single legal move needs no more thought
     case CmdStop: return true;
     case CmdQuit: quitRequested = 1; return true;
     default:
         if (!*SkipUciBlanks(work) && whole) return false;   // an empty line
         HoldLine();
-        inputDeferred = true;
-        return searchInfinite;
+        listening.inputDeferred = true;
+        return listening.Endless();
     }
 }
 
-bool HearLineDuringSearch() { return stopped = LineStopsSearch(); }
+bool HearLineDuringSearch() {
+    listening.stopped = LineStopsSearch();
+    return listening.stopped;
+}
 
 // After an infinite or ponder search that ended by itself (the ply limit, a mate seen through),
 // or a book move found while pondering: the answer waits for "stop", for "ponderhit" after a
 // ponder search, or for what else ends an infinite search.
 void AwaitStop() {
-    while (searchInfinite && !inputDeferred && !LineStopsSearch()) {
+    while (listening.Endless() && !listening.inputDeferred && !LineStopsSearch()) {
     }
 }
 
@@ -383,10 +396,9 @@ void Go(const char* text) {
     ApplyGo(go);
     RestrictRoot(go);
     engineSide = pos.sideToMove;
-    goInfinite = go.infinite;
-    pondering = go.ponder;
-    searchInfinite = go.infinite || go.ponder;
-    inputDeferred = stopped = false;
+    listening = Listening{};
+    listening.goInfinite = go.infinite;
+    listening.pondering = go.ponder;
     Move best = 0, ponder = 0;
     if (rootMoveCount == 0) {
         PrintMessage("info string no legal move in this position");
@@ -402,7 +414,7 @@ void Go(const char* text) {
         ponder = ExpectedReply(best);
     }
     TimeControl.infinite = 0;
-    if (!stopped) AwaitStop();
+    if (!listening.stopped) AwaitStop();
     if (!quitRequested) Answer(best, ponder);
     BringBackRootMoves();   // the moves named were this search's alone
 }
@@ -410,10 +422,11 @@ void Go(const char* text) {
 }  // namespace
 
 void UciLoop() {
+    SetStopHook(InputStopsSearch);   // the searches hear what their watcher decides
     std::strcpy(gameStart, InitialFen);
     gameMoveCount = 0;
     quitRequested = clockGameStarted = 0;
-    searchInfinite = goInfinite = pondering = inputDeferred = stopped = false;
+    listening = Listening{};
     // The greeting ends with the menu's prompt, which has no newline of its own; without one the
     // interface would read the prompt and "id name" as one line.
     std::fputs("\n", stdout);
@@ -428,7 +441,9 @@ void UciLoop() {
         case CmdPosition: SetPosition(line); break;
         case CmdGo: Go(line); break;
         case CmdQuit: quitRequested = 1; break;
-        case CmdSetOption: SetUciOption(line); break;
+        case CmdSetOption:
+            if (SetUciOption(line) == OptionOutcome::NoMemory) Shutdown(ExitNoMemory);
+            break;
         case CmdStop:        // nothing is searching
         case CmdPonderHit:   // no ponder search runs
         case CmdDebug:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/blanks.h"
+#include "shell/charset.h"
 #include "shell/settings.h"
 
 const char* SkipUciBlanks(const char* text) {

@@ -50,6 +50,14 @@ void Start(Session& s, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) s.Send(line);
 }
 
+// Starts the game with the lines, which start a search, and waits for its first thinking line;
+// `from` is then past it.
+void StartThinking(Session& s, const std::vector<std::string>& lines, size_t& from) {
+    ASSERT_NO_FATAL_FAILURE(Start(s, lines));
+    Thinking line;
+    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+}
+
 // The move line after `from`: its text, and `from` moved past it; empty when none came.
 std::string NextMove(Session& s, size_t& from, double seconds) {
     size_t scan = from > 0 ? from - 1 : 0;   // a move line may begin right at `from`
@@ -63,10 +71,8 @@ std::string NextMove(Session& s, size_t& from, double seconds) {
 
 TEST(XboardGameSearch, QuestionMarkPlaysTheBestMoveAtOnce) {
     Session s("log 1\n");
-    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "st 30", "post", "go"}));
     size_t from = 0;
-    Thinking line;
-    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    ASSERT_NO_FATAL_FAILURE(StartThinking(s, {"new", "st 30", "post", "go"}, from));
     const double sent = s.Now();
     s.Send("?");
     const std::string move = NextMove(s, from, Generous);
@@ -94,10 +100,8 @@ TEST(XboardGameSearch, QuestionMarkAtTheFirstClockTestStillMoves) {
 // without a move, and the user's move is taken back.
 TEST(XboardGameSearch, ForceAndUndoStopItWithoutAMove) {
     Session s;
-    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "st 30", "post", "e2e4"}));
     size_t from = 0;
-    Thinking line;
-    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    ASSERT_NO_FATAL_FAILURE(StartThinking(s, {"new", "st 30", "post", "e2e4"}, from));
     s.Send("force");
     s.Send("undo");
     s.Send("ping 1");
@@ -166,10 +170,8 @@ TEST(XboardGameSearch, TheTakeBackLeavesThePositionAsIfItWerePlayedDirectly) {
 
 TEST(XboardGameSearch, QuitEndsTheProgramAtOnce) {
     Session s("log 1\n");
-    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "st 30", "post", "go"}));
     size_t from = 0;
-    Thinking line;
-    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    ASSERT_NO_FATAL_FAILURE(StartThinking(s, {"new", "st 30", "post", "go"}, from));
     s.Send("quit");
     EXPECT_EQ(0, s.WaitForExit(Generous));
     EXPECT_EQ(std::string::npos, s.Out().find("move ")) << After(s, 0);
@@ -180,10 +182,8 @@ TEST(XboardGameSearch, QuitEndsTheProgramAtOnce) {
 // come before the search's end) and the next search allots from them: 20 s left, not 60.
 TEST(XboardGameSearch, ClocksSentDuringTheSearchServeTheNextMove) {
     Session s("log 1\n");
-    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "level 0 1 0", "time 6000", "otim 6000", "post", "go"}));
     size_t from = 0;
-    Thinking line;
-    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    ASSERT_NO_FATAL_FAILURE(StartThinking(s, {"new", "level 0 1 0", "time 6000", "otim 6000", "post", "go"}, from));
     s.Send("time 2000");
     s.Send("otim 5000");
     s.Send(".");   // a status line, and the search goes on
@@ -211,10 +211,8 @@ TEST(XboardGameSearch, ClocksSentDuringTheSearchServeTheNextMove) {
 // their order; lines held for after the move keep theirs.
 TEST(XboardGameSearch, PingWaitsForTheMove) {
     Session s;
-    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "st 2", "post", "go"}));
     size_t from = 0;
-    Thinking line;
-    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    ASSERT_NO_FATAL_FAILURE(StartThinking(s, {"new", "st 2", "post", "go"}, from));
     s.Send("ping 1");
     s.Send("hint");
     s.Send("ping 2");
@@ -230,10 +228,8 @@ TEST(XboardGameSearch, PingWaitsForTheMove) {
 // after a ping still stops it, and the pong comes first.
 TEST(XboardGameSearch, AHeldLineDoesNotDeafenTheSearch) {
     Session s;
-    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "st 30", "post", "go"}));
     size_t from = 0;
-    Thinking line;
-    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    ASSERT_NO_FATAL_FAILURE(StartThinking(s, {"new", "st 30", "post", "go"}, from));
     s.Send("ping 1");
     s.Pause(0.3);
     s.Send("force");
@@ -252,10 +248,8 @@ TEST(XboardGameSearch, AHeldLineDoesNotDeafenTheSearch) {
 // ponders: the ponder search hears the lines held before it began.
 TEST(XboardPondering, APingHeldDuringTheSearchIsAnsweredWhileItPonders) {
     Session s;
-    ASSERT_NO_FATAL_FAILURE(Start(s, {"new", "hard", "st 2", "post", "e2e4"}));
     size_t from = 0;
-    Thinking line;
-    ASSERT_TRUE(NextThinking(s, from, line, Generous)) << After(s, 0);
+    ASSERT_NO_FATAL_FAILURE(StartThinking(s, {"new", "hard", "st 2", "post", "e2e4"}, from));
     s.Send("ping 1");
     const size_t pong = s.WaitFor("pong 1\n", from, Generous);
     ASSERT_NE(std::string::npos, pong) << After(s, from);

@@ -17,17 +17,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr int MatchSkipped = 77;
 
-// The report of a tool of the source tree run on the built kolva with a fresh output directory,
-// with its exit status.
-std::string RunTool(const std::string& tool, const std::string& options, int& status) {
-    char dir[] = "/tmp/kolva-gui-test-XXXXXX";
-    if (!mkdtemp(dir)) return "cannot create a directory";
+// The report of a tool of the source tree run on the built kolva with the output directory, with
+// its exit status.
+std::string RunToolIn(const char* dir, const std::string& tool, const std::string& options, int& status) {
     const std::string command = std::string(KOLVA_SOURCE_DIR) + "/tools/" + tool + " " + options + " -k " +
                                 KOLVA_BINARY + " -o " + dir + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -37,6 +36,19 @@ std::string RunTool(const std::string& tool, const std::string& options, int& st
     while (std::fgets(buffer, sizeof buffer, pipe)) report += buffer;
     const int raw = pclose(pipe);
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return report;
+}
+
+// The report of a tool of the source tree run on the built kolva with a fresh output directory,
+// with its exit status. The directory goes with the run that went well; after any other it is
+// kept for its logs, and the report says where.
+std::string RunTool(const std::string& tool, const std::string& options, int& status) {
+    char dir[] = "/tmp/kolva-gui-test-XXXXXX";
+    if (!mkdtemp(dir)) return "cannot create a directory";
+    std::string report = RunToolIn(dir, tool, options, status);
+    std::error_code ignored;
+    if (status == 0 || status == MatchSkipped) std::filesystem::remove_all(dir, ignored);
+    else report += std::string("(its files are kept in ") + dir + ")\n";
     return report;
 }
 

@@ -55,6 +55,13 @@ std::vector<long> SearchNodes(const std::string& out) {
     return nodes;
 }
 
+// "quit" ends the program, whose log shows three searches, each on four threads.
+void ExpectThreeSearchesOnFourThreads(Session& s) {
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+    EXPECT_EQ(std::vector<int>({4, 4, 4}), LoggedThreads(s.Log())) << s.Log();
+}
+
 TEST(UciThreads, StopEndsASearchOnFourThreadsAtOnce) {
     Session s("log 1\n");
     ASSERT_NO_FATAL_FAILURE(StartUci(s, 4));
@@ -73,9 +80,7 @@ TEST(UciThreads, StopEndsASearchOnFourThreadsAtOnce) {
     }
     s.Send("isready");
     ASSERT_NE(std::string::npos, s.WaitFor("readyok\n", from, Generous)) << After(s, from);
-    s.Send("quit");
-    EXPECT_EQ(0, s.WaitForExit(Generous));
-    EXPECT_EQ(std::vector<int>({4, 4, 4}), LoggedThreads(s.Log())) << s.Log();
+    ExpectThreeSearchesOnFourThreads(s);
 }
 
 // A ponder search on four threads: "isready" is answered while it runs, "ponderhit" turns it
@@ -108,9 +113,7 @@ TEST(UciThreads, PonderhitStopAndClearHashWithFourThreads) {
     s.Send("go depth 6");
     const size_t again = s.WaitFor("bestmove ", from, Generous);
     ASSERT_NE(std::string::npos, again) << After(s, from);
-    s.Send("quit");
-    EXPECT_EQ(0, s.WaitForExit(Generous));
-    EXPECT_EQ(std::vector<int>({4, 4, 4}), LoggedThreads(s.Log())) << s.Log();
+    ExpectThreeSearchesOnFourThreads(s);
 }
 
 TEST(UciThreads, QuitDuringASearchOnFourThreadsEndsWithStatusZero) {

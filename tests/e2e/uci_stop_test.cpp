@@ -89,6 +89,17 @@ TEST(UciSearch, QuitDuringASearchEndsWithStatusZero) {
     EXPECT_EQ(std::string::npos, s.Out().find("bestmove")) << After(s, 0);
 }
 
+// After the answer that ends at `end`, the position the interface set up for Black is searched
+// as usual: Black's answer comes from ranks 7 and 8, and "quit" ends the program.
+void ExpectBlackToAnswer(Session& s, size_t end) {
+    s.Send("go depth 4");
+    const size_t next = s.WaitFor("\nbestmove ", end - 1, Generous);
+    ASSERT_NE(std::string::npos, next) << After(s, end);
+    EXPECT_TRUE(std::regex_match(s.Out().substr(next, 2), std::regex("[a-h][78]"))) << After(s, end);
+    s.Send("quit");
+    EXPECT_EQ(0, s.WaitForExit(Generous));
+}
+
 TEST(UciSearch, AnotherCommandEndsTheSearchAndIsCarriedOut) {
     Session s;
     ASSERT_NO_FATAL_FAILURE(StartUci(s));
@@ -99,12 +110,7 @@ TEST(UciSearch, AnotherCommandEndsTheSearchAndIsCarriedOut) {
     ASSERT_NE(std::string::npos, best) << After(s, 0);
     const size_t end = s.WaitFor("\n", best, Generous);
     // The new position is set up: Black's answers come from ranks 7 and 8.
-    s.Send("go depth 4");
-    const size_t next = s.WaitFor("\nbestmove ", end - 1, Generous);
-    ASSERT_NE(std::string::npos, next) << After(s, end);
-    EXPECT_TRUE(std::regex_match(s.Out().substr(next, 2), std::regex("[a-h][78]"))) << After(s, end);
-    s.Send("quit");
-    EXPECT_EQ(0, s.WaitForExit(Generous));
+    ExpectBlackToAnswer(s, end);
 }
 
 // A search without an end of its own that has nothing deeper to do waits, answering isready:
@@ -346,12 +352,7 @@ TEST(UciPondering, StopEndsThePonderSearchWithABestMove) {
     EXPECT_TRUE(std::regex_match(line, BestMoveLine)) << e2e::Visible(line);
     // The interface goes on with the move really played and an ordinary search.
     s.Send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5");
-    s.Send("go depth 4");
-    const size_t next = s.WaitFor("\nbestmove ", end - 1, Generous);
-    ASSERT_NE(std::string::npos, next) << After(s, end);
-    EXPECT_TRUE(std::regex_match(s.Out().substr(next, 2), std::regex("[a-h][78]"))) << After(s, end);
-    s.Send("quit");
-    EXPECT_EQ(0, s.WaitForExit(Generous));
+    ExpectBlackToAnswer(s, end);
 }
 
 // The option is offered and set like the others; the engine ponders when asked, whatever it says.

@@ -39,17 +39,18 @@
 #include "board/notation.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "fuzz.h"
-#include "search/options.h"
+#include "io/input.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
+#include "search/searchoptions.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "shell/commands.h"
-#include "shell/input.h"
 #include "shell/messages.h"
-#include "shell/output.h"
 #include "shell/settings.h"
+#include "shell/shutdown.h"
 #include "shell/startup.h"
-#include "shell/timecontrol.h"
+#include "fuzz.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "board/tables.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "search/options.h"
+#include "search/searchoptions.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "shell/messages.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 
 namespace fuzz {
 

@@ -8,9 +8,9 @@
 #include "board/fen.h"
 #include "board/game.h"
 #include "board/notation.h"
-#include "fuzz.h"
+#include "io/input.h"
 #include "shell/messages.h"
-#include "shell/startup.h"
+#include "fuzz.h"
 
 namespace {
 

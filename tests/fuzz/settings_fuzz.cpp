@@ -4,14 +4,13 @@
 // of the three languages with its piece letters, and a log only when a "log" line asked for one.
 #include "board/notation.h"
 #include "book/book.h"
-#include "search/options.h"
+#include "io/output.h"
+#include "search/searchoptions.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "fuzz.h"
 #include "shell/messages.h"
-#include "shell/output.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
+#include "fuzz.h"
 
 namespace {
 

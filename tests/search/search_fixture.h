@@ -14,14 +14,14 @@
 #include "board/notation.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
 #include "search/interrupt.h"
-#include "search/options.h"
 #include "search/records.h"
+#include "search/searchoptions.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "settings_fixture.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
 
 inline void EnsureSearchTables() {
     static bool ready = false;

@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "search/options.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
+#include "search/searchoptions.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
 
 class SettingsTest : public ::testing::Test {
 protected:

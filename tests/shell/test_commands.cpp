@@ -14,10 +14,10 @@
 #include "board/tables.h"
 #include "eval/evaluate.h"
 #include "shell/messages.h"
-#include "shell/output.h"
-#include "shell/timecontrol.h"
+#include "io/output.h"
+#include "io/timecontrol.h"
 
-#include "capture.h"
+#include "../io/capture.h"
 
 namespace {
 

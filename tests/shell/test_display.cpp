@@ -10,9 +10,9 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "shell/display.h"
-#include "shell/output.h"
+#include "io/output.h"
 
-#include "capture.h"
+#include "../io/capture.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "board/notation.h"
 #include "shell/messages.h"
-#include "shell/startup.h"
 
 namespace {
 

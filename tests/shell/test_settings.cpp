@@ -10,12 +10,11 @@
 
 #include "book/book.h"
 #include "board/notation.h"
+#include "io/output.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/messages.h"
-#include "shell/output.h"
 #include "shell/settings.h"
-#include "shell/startup.h"
 
 namespace {
 

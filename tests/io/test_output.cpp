@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "capture.h"
-#include "shell/output.h"
+#include "io/output.h"
 
 namespace {
 

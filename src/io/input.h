@@ -1,9 +1,24 @@
-// Standard input while the engine searches. A mode that must hear its interface during a
-// search (xboard, UCI) installs a watcher for that search; the clock test then asks, without
-// blocking, whether input is waiting, and the watcher decides what the waiting line does. Lines
-// a watcher reads but leaves for the command loop are held here, in the order they came.
+// Standard input: the line reader every mode shares, the lines held for later, and the poll that
+// tells a running search whether input is waiting. A mode that must hear its interface during a
+// search (xboard, UCI) installs a watcher for that search; the search's stop hook (InputStopsSearch)
+// then asks, without blocking, whether input is waiting, and the watcher decides what the waiting
+// line does. Lines a watcher reads but leaves for the command loop are held here, in the order
+// they came, and the line reader gives them again before it reads on.
 #pragma once
 #include <cstdint>
+
+constexpr int InputLineSize = 514;   // 513 characters and the terminator
+extern char InputLine[InputLineSize];
+// 1 when the last line read filled InputLine before its newline: the rest follows as the next line.
+extern int InputLineCut;
+
+// One line into InputLine without its newline, logged as "[input]": the oldest line held first,
+// without being read or logged again, else one from standard input. False at the end of input. A
+// NUL byte ends the text of a line: what follows it, up to the newline, is dropped, never read as
+// a line of its own. (The shell's ReadLine ends the program at the end of input.)
+bool ReadLineUnlessEnded();
+// The same from standard input alone, past the lines held.
+bool ReadStandardInputLine();
 
 // Called when input is waiting during a search; true stops the search. A watcher may read the
 // line with ReadLineUnlessEnded and answer it on the spot (then false: the search goes on), or
@@ -17,6 +32,10 @@ using WatchedSearchTick = void (*)();
 // The watcher for the searches from now on; nullptr (the default) makes the search look at no
 // input at all, as in the console, and calls no tick.
 void WatchInput(InputWatcher watcher, WatchedSearchTick tick = nullptr);
+
+// True when input that arrived during the search must stop it: what the shell installs as the
+// search's stop hook. Looks at no input at all unless a watcher is installed.
+bool InputStopsSearch();
 
 // True when reading standard input would not block: a line or part of one, or its end, is there.
 bool InputWaiting();
@@ -32,8 +51,6 @@ int32_t QuietSince();
 // after the lines held before it. A watcher must not read another line while HoldingIsFull.
 void HoldLine();
 bool HoldingIsFull();
-// For the line reader: the oldest held line back into InputLine; false when none is held.
-bool TakeHeldLine();
 
 // For a watcher that holds lines and goes on searching: the next line the running search has not
 // heard, into InputLine. Lines held before the search began come first (a search can start while

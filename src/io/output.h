@@ -1,6 +1,5 @@
 // The printers through which all of the engine's text goes, and the mode flags that
-// decide its layout. The search and the book print through this header only; with
-// shell/timecontrol.h it is one of the two shell headers the layers below the shell may include.
+// decide its layout (set by the shell's start-up and commands).
 #pragma once
 #include <cstdio>
 

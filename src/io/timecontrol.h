@@ -1,7 +1,5 @@
 // The clock: time-control commands, the clock events of the engine's turn, and the per-move
-// allotment that the search reads. Also the one question the search's clock test may ask the
-// shell about standard input (InputStopsSearch, answered in shell/input.cpp). With shell/output.h
-// it is one of the two shell headers the layers below the shell may include.
+// allotment that the search reads.
 #pragma once
 #include <cstdint>
 
@@ -38,6 +36,7 @@ constexpr int32_t MaxClockMs = 2000000000;
 constexpr int32_t ClockMarginMs = 50;
 
 extern TimeControlRecord TimeControl;
+extern int timeSafetySeconds;   // seconds kept in reserve on the engine's clock (a setting)
 // The clock event that started the clocks, one of these.
 constexpr int NoClockEvent = 0, TurnBeginsEvent = 1, TurnEndsEvent = 2;
 extern int FirstClockEvent;
@@ -68,13 +67,12 @@ void StartClockedGame(TimeControlRecord& tc, int32_t movesPerPeriod, int64_t bas
 void ReadClocks(TimeControlRecord& tc, int64_t engineMs, int64_t opponentMs, int32_t movesLeft);
 void EngineTurnBegins(TimeControlRecord& tc);
 void EngineTurnEnds(TimeControlRecord& tc);
-void AllotTime(TimeControlRecord& tc);
+// The search's time starts now: the engine's running clock is charged up to now, and the limits
+// of the mode are set unless the search is infinite (as the search starts).
+void StartSearchTime(TimeControlRecord& tc);
 // The move a search pondered has come: the search, which had no time limit (infinite), gets the
-// limits AllotTime gives for this move, counted from the move's arrival (a stamp: when the search
-// last found no input waiting, which is no later). On a clock the engine's clock starts then: the
+// limits StartSearchTime gives for this move, counted from the move's arrival (a stamp: when the
+// search last found no input waiting, which is no later). On a clock the engine's clock starts then: the
 // time spent pondering was the opponent's.
 void PonderHit(TimeControlRecord& tc, int32_t arrival);
 
-// Asked at every clock test: true when input that arrived during the search must stop it. Looks
-// at no input at all unless the shell watches it for the running search (see shell/input.h).
-bool InputStopsSearch();

@@ -1,4 +1,4 @@
-// Standard output of a piece of the engine, caught in a temporary file for the shell tests.
+// Standard output of a piece of the engine, caught in a temporary file for the tests of the printers and the shell.
 #pragma once
 #include <unistd.h>
 

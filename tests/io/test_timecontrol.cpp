@@ -1,5 +1,5 @@
 // The clock commands, the clock events and the allotment of each search.
-#include "shell/timecontrol.h"
+#include "io/timecontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 
 #include "board/position.h"
+#include "io/output.h"
 #include "search/interrupt.h"
 #include "search/records.h"
 #include "search/think.h"
-#include "shell/output.h"
 #include "shell/settings.h"
 
 namespace {

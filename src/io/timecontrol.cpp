@@ -10,13 +10,12 @@
 
 #include "board/blanks.h"
 #include "board/position.h"
-#include "search/interrupt.h"
-#include "shell/output.h"
-#include "shell/settings.h"
+#include "io/output.h"
 
 TimeControlRecord TimeControl = {AverageTimeMode, NoClockRunning, 0, 0, 0, 0, 0, 0, 0, DefaultSecondsPerMove, 0, 0,
                                  NoDepthLimit, 0, 0, 0, 0, 0, 0, 0, 0};
 int FirstClockEvent = NoClockEvent;
+int timeSafetySeconds = 0;
 
 namespace {
 
@@ -283,10 +282,9 @@ void SetLimits(TimeControlRecord& tc) {
 
 }  // namespace
 
-void AllotTime(TimeControlRecord& tc) {
+void StartSearchTime(TimeControlRecord& tc) {
     int32_t now = NowMs();
     tc.searchStart = now;
-    abortSearch = 0;
     if (tc.runningClock == EngineClockRunning) {
         tc.engineTime = ClampMs(int64_t(tc.engineTime) - MsBetween(tc.engineStamp, now));
         tc.engineStamp = now;
