@@ -1,11 +1,13 @@
 // Stopping the search on time, on a node limit or on input. The soft limit stops it only while
 // the root is settled; while a fail high, a fail low or a new best move is being resolved only the
 // hard limit does. Input stops it only when the shell watches input for this search (analysis,
-// UCI); a node limit, when one is set, stops it in every mode. All of that is the first search
-// thread's to decide: a helper only learns from its clock test that the search has stopped.
+// UCI); a node limit, when one is set, and a playing level's node budget stop it in every mode.
+// All of that is the first search thread's to decide: a helper only learns from its clock test
+// that the search has stopped.
 #include "interrupt.h"
 
 #include "records.h"
+#include "strength.h"
 #include "think.h"
 #include "threads.h"
 
@@ -17,7 +19,8 @@ void CheckClock(const TimeControlRecord& tc) {
         HelperClockTest();
         return;
     }
-    if (InputStopsSearch() || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit)) {
+    if (InputStopsSearch() || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit) ||
+        (limitStrength && LevelBudgetSpent(SearchedNodes()))) {
         abortSearch = 1;
         return;
     }

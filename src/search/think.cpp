@@ -26,6 +26,7 @@
 #include "interrupt.h"
 #include "options.h"
 #include "ordering.h"
+#include "strength.h"
 #include "thinking.h"
 #include "threads.h"
 #include "tt.h"
@@ -272,7 +273,10 @@ int SearchLines(int depth) {
     rootState = firstState;
     easyMove = firstEasyMove;
     if (completed == 0) return firstScore;
-    if (completed == lineCount) PrintLines(lines, lineCount);
+    if (completed == lineCount) {
+        PrintLines(lines, lineCount);
+        NoteLevelLines(lines, lineCount);
+    }
     pvLength[0] = lines[0].length;
     std::copy(lines[0].pv, lines[0].pv + lines[0].length, pvTable[0]);
     return lines[0].score;
@@ -356,7 +360,18 @@ void PrepareRoot() {
 }
 
 // The lines each iteration of a root list of `count` moves searches.
-int LinesFor(int count) { return std::clamp(multiPVLines, 1, std::min(count, MaxMultiPV)); }
+int LinesFor(int count) { return std::clamp(LevelLines(multiPVLines), 1, std::min(count, MaxMultiPV)); }
+
+// The move the search plays: the best, or the line a level chooses, whose variation then takes
+// the best one's place (it gives the reply expected) with its score.
+Move PlayedMove(Move bestMove) {
+    const RootLine* played = LevelChoice();
+    if (!played) return bestMove;
+    pvLength[0] = played->length;
+    std::copy(played->pv, played->pv + played->length, pvTable[0]);
+    searchScore = played->score;
+    return played->pv[0];
+}
 
 // The aspiration windows of the first iteration, one for each line.
 void StartIterations() {
@@ -414,6 +429,7 @@ Move Think() {
     for (int i = 0; i < rootMoveCount; ++i)
         if (!RootMoveLeftOut(rootMoves[i].move)) moveStack[rootListCount++] = {rootMoves[i].move, 0};
     if (rootListCount < 1) return 0;
+    StartLevelSearch();
     RefreshTables();
     RebuildPieceValues();
 
@@ -442,7 +458,7 @@ Move Think() {
         searchThreadsUsed = StopHelpers();
     }
 
-    const Move best = list[0].move;
+    const Move best = PlayedMove(list[0].move);
     ReportUnshownSearch(depth, searchScore, best);
     if (LogFile) {
         char threads[24] = "";   // a search on one thread is logged as it always was

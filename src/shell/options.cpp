@@ -23,6 +23,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/options.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/commands.h"
@@ -80,6 +81,10 @@ int NoValue() { return 0; }
 void ClearHash(int) { ClearLearnedState(); }
 int MultiPVValue() { return multiPVLines; }
 void ApplyMultiPV(int lines) { multiPVLines = lines; }
+int LimitStrengthValue() { return limitStrength ? 1 : 0; }
+void ApplyLimitStrength(int on) { limitStrength = on != 0; }
+int EloValue() { return levelElo; }
+void ApplyElo(int elo) { levelElo = elo; }
 
 const Option Options[] = {
     {"Hash", Kind::Spin, 0, MaxHashOption, nullptr, false, HashValue, ApplyHash, "info string Hash %d MB"},
@@ -92,6 +97,8 @@ const Option Options[] = {
     {"NullMoveDepth", Kind::Spin, 0, MaxDepthSetting, nullptr, true, NullMoveDepthValue, ApplyNullMoveDepth, nullptr},
     {"Clear Hash", Kind::Button, 0, 0, nullptr, true, NoValue, ClearHash, nullptr},
     {"MultiPV", Kind::Spin, 1, MaxMultiPV, nullptr, true, MultiPVValue, ApplyMultiPV, nullptr},
+    {"UCI_LimitStrength", Kind::Check, 0, 1, nullptr, true, LimitStrengthValue, ApplyLimitStrength, nullptr},
+    {"UCI_Elo", Kind::Spin, LowestElo, HighestElo, nullptr, true, EloValue, ApplyElo, nullptr},
 };
 const Option& HashOption = Options[0];
 const Option& ThreadsOption = Options[1];

@@ -1,6 +1,7 @@
 // The settings read from kolva.ini, and the keyword matcher and number reader that also read
 // every command line. The hash size lives in search/tt.h, the book switch in book/book.h, the
-// quiescence-check and null-move depths in search/options.h, the threads in search/threads.h.
+// quiescence-check and null-move depths in search/options.h, the threads in search/threads.h,
+// the playing level and the seed of its choices in search/strength.h.
 #pragma once
 #include "search/options.h"
 

@@ -1,0 +1,125 @@
+// The playing levels. A level searches a node budget that grows geometrically with its rating,
+// over several lines at the lower levels, and then plays one of the best lines it found: each
+// line within a score margin of the best gets a random bonus, and the line with the highest
+// score plus bonus is played. Budget, lines, margin and bonus are set at a few ratings (the
+// anchors, from matches) and interpolated between them, so that a weak level loses as a weak
+// player does: it sees little (tactical oversights) and prefers a plausible move to the best
+// one, rather than playing a random move now and then. The lower levels see a mate as no more
+// than a large gain, so that they can miss it; from MatesSeenElo up a mate is always played.
+#include "strength.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "threads.h"
+
+bool limitStrength = false;
+int levelElo = HighestElo;
+
+namespace {
+
+struct Anchor {
+    int elo;
+    int64_t nodes;   // the node budget of a search
+    int lines;       // the lines searched and chosen among
+    int margin;      // centipawns below the best line that a line may still be played
+    int bonus;       // the largest random bonus a line gets, centipawns
+};
+
+constexpr Anchor Anchors[] = {
+    {800, 1000, 6, 400, 500},
+    {1200, 3000, 5, 250, 320},
+    {1600, 12000, 4, 120, 160},
+    {2000, 60000, 3, 50, 70},
+    {2400, 400000, 1, 0, 0},
+};
+constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
+static_assert(Anchors[0].elo == LowestElo && Anchors[AnchorCount - 1].elo == HighestElo);
+
+constexpr int MatesSeenElo = 1400;
+constexpr int BlurredMate = 1000;   // what a mate looks like below MatesSeenElo
+constexpr int MaxLevelLines = 8;
+
+struct Level {
+    int64_t nodes;
+    int lines, margin, bonus;
+};
+
+// The level of the rating in force, interpolated between the anchors around it: the budget
+// geometrically, the rest linearly.
+Level CurrentLevel() {
+    const int elo = std::clamp(levelElo, LowestElo, HighestElo);
+    int i = 0;
+    while (i + 2 < AnchorCount && Anchors[i + 1].elo <= elo) ++i;
+    const Anchor& a = Anchors[i];
+    const Anchor& b = Anchors[i + 1];
+    const double t = double(elo - a.elo) / double(b.elo - a.elo);
+    auto linear = [t](int x, int y) { return int(std::lround(x + t * (y - x))); };
+    const double nodes = double(a.nodes) * std::pow(double(b.nodes) / double(a.nodes), t);
+    return {int64_t(std::llround(nodes)), linear(a.lines, b.lines), linear(a.margin, b.margin),
+            linear(a.bonus, b.bonus)};
+}
+
+// splitmix64: small, fast, and the same sequence on every build.
+uint64_t randomState = 0;
+uint64_t NextRandom() {
+    uint64_t z = (randomState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+const bool seededAtStartUp =
+    (randomState = uint64_t(std::time(nullptr)) ^
+                   uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()),
+     true);
+
+RootLine noted[MaxLevelLines];
+int notedCount = 0;
+
+int Seen(int score) {
+    if (levelElo >= MatesSeenElo) return score;
+    return std::clamp(score, -BlurredMate, BlurredMate);
+}
+
+}  // namespace
+
+void SeedLevel(uint64_t seed) { randomState = seed; }
+
+int LevelLines(int multiPV) { return limitStrength ? std::max(multiPV, CurrentLevel().lines) : multiPV; }
+
+// A level that chooses among lines searches at least one iteration of them, however small its
+// budget: what it chooses from.
+bool LevelBudgetSpent(int64_t nodes) {
+    if (!limitStrength) return false;
+    const Level level = CurrentLevel();
+    return nodes >= level.nodes && (level.lines < 2 || notedCount > 0);
+}
+
+void StartLevelSearch() { notedCount = 0; }
+
+void NoteLevelLines(const RootLine* lines, int count) {
+    if (!limitStrength || IsHelperThread()) return;
+    notedCount = std::min(count, MaxLevelLines);
+    std::copy(lines, lines + notedCount, noted);
+}
+
+const RootLine* LevelChoice() {
+    const int count = std::min(notedCount, limitStrength ? CurrentLevel().lines : 0);
+    notedCount = 0;
+    if (count < 2) return nullptr;
+    const Level level = CurrentLevel();
+    const int best = Seen(noted[0].score);
+    int chosen = 0, chosenValue = 0;
+    for (int k = 0; k < count; ++k) {
+        const int seen = Seen(noted[k].score);
+        if (seen < best - level.margin) continue;
+        const int value = seen + int(NextRandom() % uint64_t(level.bonus + 1));
+        if (k == 0 || value > chosenValue) {
+            chosen = k;
+            chosenValue = value;
+        }
+    }
+    return chosen == 0 ? nullptr : &noted[chosen];
+}
