@@ -5,10 +5,13 @@
 # the levels below Stockfish's range hang on a chain of kolva levels, then fits one rating to
 # each level with the Stockfish levels as fixed anchors and prints the table with 95 % intervals.
 #
-#   tools/calibrate.sh [-n games] [-t base] [-i inc] [-j parallel] [-k kolva] [-s stockfish] [-o dir] LEVEL...
+#   tools/calibrate.sh [-n games] [-t base] [-i inc] [-j parallel] [-k kolva] [-s stockfish] [-o dir]
+#                      [-p "A B"]... LEVEL...
 #   tools/calibrate.sh -r -o dir        (only the table of the games already played into dir)
 #
-# LEVEL is a UCI_Elo value, or "full" for kolva without a level (rated too). -n games per pairing
+# LEVEL is a UCI_Elo value, or "full" for kolva without a level (rated too). -p adds a pairing
+# of two players, each kNNNN (a level), kfull, nNODES (kolva at full strength searching that
+# many nodes a move, for tuning the levels) or sfNNNN (Stockfish at that UCI_Elo). -n games per pairing
 # (default 40, colours alternating, openings from a list of common ones), -t and -i the clock in
 # seconds (default 60 and 0.6), -j the games played at once (default 8). Every game is kept in
 # dir/games (moves in SAN, then "result R REASON" with each side's average nodes and ms per
@@ -18,14 +21,15 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../scripts/packages.sh"
 
-games=40 base=60 inc=0.6 jobs=8 reportOnly=0
+games=40 base=60 inc=0.6 jobs=8 reportOnly=0 pairs=()
 kolva="$here/../build/release/kolva" stockfish=/usr/games/stockfish outDir=calibration
 usage() {
     echo "usage: $0 [-n games] [-t base] [-i inc] [-j parallel] [-k kolva] [-s stockfish] [-o dir] LEVEL... | -r -o dir" >&2
     exit 2
 }
-while getopts "n:t:i:j:k:s:o:rh" option; do
+while getopts "n:t:i:j:k:s:o:p:rh" option; do
     case $option in
+        p) pairs+=("$OPTARG") ;;
         n) games=$OPTARG ;; t) base=$OPTARG ;; i) inc=$OPTARG ;; j) jobs=$OPTARG ;;
         k) kolva=$OPTARG ;; s) stockfish=$OPTARG ;; o) outDir=$OPTARG ;; r) reportOnly=1 ;; *) usage ;;
     esac
@@ -43,9 +47,10 @@ e2e4 e7e6 d2d4 d7d5|e2e4 c7c6 d2d4 d7d5|c2c4 e7e5 b1c3 g8f6|g1f3 d7d5 g2g3 g8f6|
 d2d4 g8f6 c2c4 e7e6|e2e4 c7c5 b1c3 b8c6|e2e4 e7e5 f1c4 g8f6|d2d4 d7d5 g1f3 g8f6|\
 e2e4 d7d6 d2d4 g8f6|c2c4 c7c5 g1f3 g8f6|e2e4 e7e5 g1f3 g8f6|d2d4 f7f5 g2g3 g8f6"
 
-engine() {   # the referee's engine argument of a player name: kNNNN, kfull or sfNNNN
+engine() {   # the referee's engine argument of a player name: kNNNN, kfull, nNODES or sfNNNN
     case $1 in
         kfull) echo "$kolva" ;;
+        n*) echo "$kolva,go=nodes ${1#n}" ;;
         k*) echo "$kolva,UCI_LimitStrength=true,UCI_Elo=${1#k}" ;;
         sf*) echo "$stockfish,Threads=1,Hash=16,UCI_LimitStrength=true,UCI_Elo=${1#sf}" ;;
     esac
@@ -64,8 +69,17 @@ play() {
     rm -rf "$work" "$file.part"
 }
 
-schedule() {   # the games of every pairing, one line each: A B N
-    local previous="" level name
+# The games of every pairing, one line each: A B N, game 0 of every pairing first, then game 1,
+# and so on, so that a run stopped early has played every pairing alike.
+schedule() {
+    schedule_pairings "$@" | sort -s -n -k3
+}
+
+schedule_pairings() {
+    local previous="" level name pair
+    for pair in "${pairs[@]}"; do
+        for ((n = 0; n < games; n++)); do echo "$pair $n"; done
+    done
     for level in "$@"; do
         name=k$level
         if [[ $level =~ ^[0-9]+$ ]] && ((level >= 1350 && level <= 2850)); then
@@ -79,7 +93,7 @@ schedule() {   # the games of every pairing, one line each: A B N
 }
 
 if ((reportOnly == 0)); then
-    (($# > 0)) || usage
+    (($# + ${#pairs[@]} > 0)) || usage
     referee="$(dirname "$kolva")/tools/kolva-referee"
     [ -x "$referee" ] && [ -x "$kolva" ] && [ -x "$stockfish" ] || { echo "$0: kolva, kolva-referee or stockfish missing" >&2; exit 2; }
     export -f play engine

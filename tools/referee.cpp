@@ -5,7 +5,8 @@
 //
 // BASE and INC are seconds (fractions allowed); MOVES the opening, coordinate moves from the
 // initial position ("" for none); WHITE and BLACK each a program and its options, separated by
-// commas: "/usr/games/stockfish,UCI_LimitStrength=true,UCI_Elo=1500". An engine loses by running
+// commas: "/usr/games/stockfish,UCI_LimitStrength=true,UCI_Elo=1500"; the item "go=WORDS" adds
+// those words to every "go" it gets (e.g. "go=nodes 5000", a node limit per move). An engine loses by running
 // out of its clock (its bestmove later than its time left), by an illegal or missing move, or by
 // dying. Games of more than MaxPlies plies are drawn. Prints the moves in SAN, then a last line
 // "result 1-0|0-1|1/2-1/2 REASON" with the engines' average nodes and milliseconds per move.
@@ -36,6 +37,7 @@ constexpr int ReadSlackMs = 1000;   // how long past its clock the referee waits
 struct Engine {
     std::string program;
     std::vector<std::pair<std::string, std::string>> options;
+    std::string goWords;   // added to every "go"
     pid_t pid = -1;
     int in = -1, out = -1;
     std::string buffer;
@@ -57,7 +59,9 @@ Engine ParseEngine(const std::string& text) {
         comma = text.find(',', start);
         const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const size_t eq = item.find('=');
-        e.options.emplace_back(item.substr(0, eq), eq == std::string::npos ? "" : item.substr(eq + 1));
+        const std::string name = item.substr(0, eq), value = eq == std::string::npos ? "" : item.substr(eq + 1);
+        if (name == "go") e.goWords += " " + value;
+        else e.options.emplace_back(name, value);
     }
     return e;
 }
@@ -141,7 +145,7 @@ std::string AskMove(Engine& e, const Engine& other, bool white, int64_t incMs, c
     const int64_t w = white ? e.clockMs : other.clockMs, b = white ? other.clockMs : e.clockMs;
     const int64_t start = NowMs();
     Send(e, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) + " winc " + std::to_string(incMs) +
-                " binc " + std::to_string(incMs));
+                " binc " + std::to_string(incMs) + e.goWords);
     std::string line;
     while (ReadLine(e, start + e.clockMs + ReadSlackMs, line)) {
         const size_t at = line.find(" nodes ");

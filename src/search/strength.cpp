@@ -1,4 +1,5 @@
-// The playing levels. A level searches a node budget that grows geometrically with its rating,
+// The playing levels. A level searches a node budget that grows geometrically with its rating
+// (varied a little from one search to the next),
 // over several lines at the lower levels, and then plays one of the best lines it found: each
 // line within a score margin of the best gets a random bonus, and the line with the highest
 // score plus bonus is played. Budget, lines, margin and bonus are set at a few ratings (the
@@ -29,11 +30,15 @@ struct Anchor {
 };
 
 constexpr Anchor Anchors[] = {
-    {800, 1000, 6, 400, 500},
-    {1200, 3000, 5, 250, 320},
-    {1600, 12000, 4, 120, 160},
-    {2000, 60000, 3, 50, 70},
-    {2400, 400000, 1, 0, 0},
+    {800, 2000, 6, 350, 440},
+    {1000, 2500, 5, 300, 370},
+    {1200, 4000, 5, 220, 280},
+    {1400, 6000, 4, 150, 190},
+    {1600, 10000, 3, 90, 120},
+    {1800, 30000, 2, 40, 50},
+    {2000, 100000, 1, 0, 0},
+    {2200, 700000, 1, 0, 0},
+    {2400, 3000000, 1, 0, 0},
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
 static_assert(Anchors[0].elo == LowestElo && Anchors[AnchorCount - 1].elo == HighestElo);
@@ -77,6 +82,10 @@ const bool seededAtStartUp =
 
 RootLine noted[MaxLevelLines];
 int notedCount = 0;
+// The running search's budget: the level's, varied by up to a quarter either way, so that a level
+// that chooses among no lines still varies its moves.
+int64_t searchBudget = 0;
+constexpr int BudgetSpread = 25;   // per cent
 
 int Seen(int score) {
     if (levelElo >= MatesSeenElo) return score;
@@ -93,11 +102,15 @@ int LevelLines(int multiPV) { return limitStrength ? std::max(multiPV, CurrentLe
 // budget: what it chooses from.
 bool LevelBudgetSpent(int64_t nodes) {
     if (!limitStrength) return false;
-    const Level level = CurrentLevel();
-    return nodes >= level.nodes && (level.lines < 2 || notedCount > 0);
+    return nodes >= searchBudget && (CurrentLevel().lines < 2 || notedCount > 0);
 }
 
-void StartLevelSearch() { notedCount = 0; }
+void StartLevelSearch() {
+    notedCount = 0;
+    if (!limitStrength) return;
+    const int64_t spread = int64_t(NextRandom() % (2 * BudgetSpread + 1)) - BudgetSpread;
+    searchBudget = CurrentLevel().nodes * (100 + spread) / 100;
+}
 
 void NoteLevelLines(const RootLine* lines, int count) {
     if (!limitStrength || IsHelperThread()) return;

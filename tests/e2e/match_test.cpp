@@ -122,7 +122,8 @@ TEST(XboardGui, SettingsDialogListsTheOptionsAndSetsThem) {
     if (status == MatchSkipped) GTEST_SKIP() << report;
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos,
-              report.find("options listed in the dialog: OwnBook,Style,QuiescenceChecks,NullMoveDepth,Clear Hash,MultiPV\n"))
+              report.find("options listed in the dialog: OwnBook,Style,QuiescenceChecks,NullMoveDepth,Clear Hash,MultiPV,"
+                          "UCI_LimitStrength,UCI_Elo\n"))
         << report;
     const size_t received = report.find("received by the engine: ");
     ASSERT_NE(std::string::npos, received) << report;
