@@ -8,7 +8,8 @@
 // xboard's command line and its settings dialog, through tools/gui-settings.sh; as Scid's UCI
 // analysis engine showing three lines, through tools/scid-analysis.sh; and in GNOME Chess, whose
 // Undo pressed while kolva thinks must stop the search without a move and leave both boards in
-// step, through tools/gnome-chess-undo.sh. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
+// step, and whose Easy with kolva's preset must play at the level, through
+// tools/gnome-chess-undo.sh. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
 // fairymax, polyglot or xdotool (as it needs) is not installed.
 #include <gtest/gtest.h>
 
@@ -154,6 +155,18 @@ TEST(GnomeChess, UndoDuringTheEnginesSearchKeepsTheBoardsInStep) {
     if (status == MatchSkipped) GTEST_SKIP() << report;
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos, report.find("moves from kolva after it for the undone position: 0")) << report;
+    EXPECT_NE(std::string::npos, report.find("accepted by GNOME Chess: yes; complaints from GNOME Chess: 0")) << report;
+    std::printf("%s", report.c_str());
+}
+
+// GNOME Chess's Easy, with the README's engines.conf preset for kolva as a UCI engine, sets the
+// playing level, and kolva's answer at that level is accepted.
+TEST(GnomeChess, EasyPresetPlaysAtTheLevel) {
+    int status = -1;
+    const std::string report = RunTool("gnome-chess-undo.sh", "-l", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("options set: UCI_LimitStrength=true,UCI_Elo=1200\n")) << report;
     EXPECT_NE(std::string::npos, report.find("accepted by GNOME Chess: yes; complaints from GNOME Chess: 0")) << report;
     std::printf("%s", report.c_str());
 }
