@@ -24,6 +24,6 @@ BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 # (only recommended by clang, so named here). The tsan target needs g++'s ThreadSanitizer
 # runtime, libtsan2, which g++ brings along; named so that its absence is said plainly.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" g++-multilib lib32ncurses-dev googletest tmux xboard xvfb xdotool fairymax mandoc groff-base
-               polyglot scid gnome-chess dbus clang libclang-rt-14-dev libtsan2)
+               polyglot scid gnome-chess pychess dbus clang libclang-rt-14-dev libtsan2)
 # tools/calibrate.sh: the anchors it rates the playing levels against, and its rating fit.
 CALIBRATION_PACKAGES=(stockfish python3)

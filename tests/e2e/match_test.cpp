@@ -9,7 +9,8 @@
 // analysis engine showing three lines, through tools/scid-analysis.sh; and in GNOME Chess, whose
 // Undo pressed while kolva thinks must stop the search without a move and leave both boards in
 // step, and whose Easy with kolva's preset must play at the level, through
-// tools/gnome-chess-undo.sh. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
+// tools/gnome-chess-undo.sh; and pychess's engine player at three of its levels, through
+// tools/pychess-levels.py. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
 // fairymax, polyglot or xdotool (as it needs) is not installed.
 #include <gtest/gtest.h>
 
@@ -156,6 +157,19 @@ TEST(GnomeChess, UndoDuringTheEnginesSearchKeepsTheBoardsInStep) {
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos, report.find("moves from kolva after it for the undone position: 0")) << report;
     EXPECT_NE(std::string::npos, report.find("accepted by GNOME Chess: yes; complaints from GNOME Chess: 0")) << report;
+    std::printf("%s", report.c_str());
+}
+
+// pychess's engine player at its levels 2, 10 and 18 sends UCI_LimitStrength and UCI_Elo from the
+// option's range, and kolva's play follows: more nodes a move at each higher level.
+TEST(Pychess, LevelsSendThePairAndThePlayFollows) {
+    int status = -1;
+    const std::string report = RunTool("pychess-levels.py", "2 10 18", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    for (const char* elo : {"UCI_Elo value 960;", "UCI_Elo value 1600;", "UCI_Elo value 2240;"})
+        EXPECT_NE(std::string::npos, report.find(elo)) << elo << "\n" << report;
+    EXPECT_NE(std::string::npos, report.find("(rising)")) << report;
     std::printf("%s", report.c_str());
 }
 
