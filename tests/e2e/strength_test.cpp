@@ -82,36 +82,33 @@ const Position Positions[] = {
     {"many captures", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", nullptr, 0},
 };
 
-struct Company {
-    const char* what;
-    std::string extra;   // further options before the level
-};
-
-TEST(Strength, EveryLevelPlaysALegalMoveEverywhere) {
-    const Company setups[] = {{"one thread", ""},
-                            {"three threads and three lines",
-                             "setoption name Threads value 3\nsetoption name MultiPV value 3"}};
-    for (const Company& setup : setups) {
-        for (int elo : Levels) {
-            std::vector<std::string> lines = {"uci", setup.extra, Level(elo)};
-            for (const Position& p : Positions) {
-                lines.push_back(std::string("position fen ") + p.fen);
-                lines.push_back("go wtime 3000 btime 3000 winc 30 binc 30");
-            }
-            lines.push_back("quit");
-            const e2e::Result r = UciMoveByMove(lines);
-            const std::vector<std::string> moves = BestMoves(r.out);
-            ASSERT_EQ(std::size(Positions), moves.size()) << setup.what << " " << elo << "\n" << r.out;
-            for (size_t i = 0; i < moves.size(); ++i) {
-                const Position& p = Positions[i];
-                EXPECT_TRUE(IsLegalIn(p.fen, moves[i])) << setup.what << " " << elo << " " << p.what << ": " << moves[i];
-                if (p.only && elo >= p.fromElo) {
-                    EXPECT_NE(std::string::npos, (std::string(" ") + p.only + " ").find(" " + moves[i] + " "))
-                        << setup.what << " " << elo << " " << p.what << ": " << moves[i];
-                }
+// Every level in every position of the table, with further options before the level.
+void ExpectLegalMovesAtEveryLevel(const std::string& extra) {
+    for (int elo : Levels) {
+        std::vector<std::string> lines = {"uci", extra, Level(elo)};
+        for (const Position& p : Positions) {
+            lines.push_back(std::string("position fen ") + p.fen);
+            lines.push_back("go wtime 3000 btime 3000 winc 30 binc 30");
+        }
+        lines.push_back("quit");
+        const e2e::Result r = UciMoveByMove(lines);
+        const std::vector<std::string> moves = BestMoves(r.out);
+        ASSERT_EQ(std::size(Positions), moves.size()) << extra << " " << elo << "\n" << r.out;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            const Position& p = Positions[i];
+            EXPECT_TRUE(IsLegalIn(p.fen, moves[i])) << extra << " " << elo << " " << p.what << ": " << moves[i];
+            if (p.only && elo >= p.fromElo) {
+                EXPECT_NE(std::string::npos, (std::string(" ") + p.only + " ").find(" " + moves[i] + " "))
+                    << extra << " " << elo << " " << p.what << ": " << moves[i];
             }
         }
     }
+}
+
+TEST(Strength, EveryLevelPlaysALegalMoveEverywhere) { ExpectLegalMovesAtEveryLevel(""); }
+
+TEST(StrengthOnThreads, EveryLevelPlaysALegalMoveEverywhereWithThreeLines) {
+    ExpectLegalMovesAtEveryLevel("setoption name Threads value 3\nsetoption name MultiPV value 3");
 }
 
 // The positions of a short game, searched to a depth no level's budget allows: the budget alone
@@ -194,12 +191,14 @@ TEST(Strength, TheBudgetGrowsWithTheLevelAndTheLinesShowIt) {
     EXPECT_EQ(std::string::npos, full.out.find(" multipv ")) << full.out;
 }
 
-// stop, ponderhit and the xboard conversation's "?", take-back and pondering with a level on.
-TEST(Strength, StopPonderMoveNowAndTakeBackWorkWithALevel) {
+// An infinite search and a ponder search at a level end at its budget and wait for "stop" and
+// "ponderhit", then answer with a legal move.
+void ExpectStopAndPonderhitAnswered(const std::string& extra) {
     for (const char* ending : {"stop", "ponderhit"}) {
         e2e::Session s;
         s.Send("uci");
         ASSERT_NE(std::string::npos, s.WaitFor("uciok\n", 0, 60));
+        if (!extra.empty()) s.Send(extra);
         s.Send(Level(1000));
         s.Send("position startpos moves e2e4");
         s.Send(std::string(ending) == "stop" ? "go infinite" : "go ponder wtime 5000 btime 5000");
@@ -216,6 +215,15 @@ TEST(Strength, StopPonderMoveNowAndTakeBackWorkWithALevel) {
         s.Send("quit");
         EXPECT_EQ(0, s.WaitForExit(60));
     }
+}
+
+TEST(StrengthOnThreads, StopAndPonderhitAreAnsweredOnFourThreads) {
+    ExpectStopAndPonderhitAnswered("setoption name Threads value 4");
+}
+
+// stop, ponderhit and the xboard conversation's "?", take-back and pondering with a level on.
+TEST(Strength, StopPonderMoveNowAndTakeBackWorkWithALevel) {
+    ExpectStopAndPonderhitAnswered("");
     const e2e::Result x = e2e::RunInTurns({{"", {"xboard", "protover 2", "new", "option UCI_LimitStrength=1",
                                                  "option UCI_Elo=1200", "hard", "level 0 1 0", "e2e4"}},
                                            {"\nmove ", {"?", "remove", "d2d4"}},
