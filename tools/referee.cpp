@@ -6,10 +6,11 @@
 // BASE and INC are seconds (fractions allowed); MOVES the opening, coordinate moves from the
 // initial position ("" for none); WHITE and BLACK each a program and its options, separated by
 // commas: "/usr/games/stockfish,UCI_LimitStrength=true,UCI_Elo=1500"; the item "go=WORDS" adds
-// those words to every "go" it gets (e.g. "go=nodes 5000", a node limit per move). An engine loses by running
-// out of its clock (its bestmove later than its time left), by an illegal or missing move, or by
-// dying. Games of more than MaxPlies plies are drawn. Prints the moves in SAN, then a last line
-// "result 1-0|0-1|1/2-1/2 REASON" with the engines' average nodes and milliseconds per move.
+// those words to every "go" it gets (e.g. "go=nodes 5000", a node limit per move). An engine
+// loses by running out of its clock (its bestmove later than its time left), by an illegal or
+// missing move, or by dying. Games of more than MaxPlies plies are drawn. Prints the moves in
+// SAN, then the line "moves" with them in coordinates, and last "result 1-0|0-1|1/2-1/2 REASON"
+// with the engines' average nodes and milliseconds per move.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
         if (end != GameGoesOn) result = ResultText(end, !white);
         else if (++plies >= MaxPlies) result = "1/2-1/2 length";
     }
+    std::printf("\nmoves %s", played.c_str());
     std::printf("\nresult %s", result);
     for (const Engine& e : engines)
         std::printf("  %lld %lld", (long long)(e.moves ? e.nodes / e.moves : 0),
