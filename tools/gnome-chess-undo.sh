@@ -166,13 +166,20 @@ play_until_sent() {
     return 1
 }
 
-# Waits for GNOME Chess to show kolva's move, once it has checked it: White's turn again.
-accepted() {
+# After kolva's answer: isAccepted (yes once GNOME Chess shows it, having checked it: White's turn
+# again), the screenshot, GNOME Chess's complaints, and GNOME Chess ended.
+end_game() {
+    isAccepted=no
     for _ in $(seq 100); do
-        "$xdotool" search --name '^White to Move$' >/dev/null 2>&1 && { echo yes; return; }
+        "$xdotool" search --name '^White to Move$' >/dev/null 2>&1 && { isAccepted=yes; break; }
         sleep 0.1
     done
-    echo no
+    sleep 0.5
+    shoot "$1"
+    complaints=$(grep -ciE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out")
+    kill "$chessPid" 2>/dev/null
+    wait "$chessPid" 2>/dev/null
+    chessPid=""
 }
 
 sleep 1
@@ -180,13 +187,7 @@ if [ $level -eq 1 ]; then
     play_until_sent e2e4 0 "position startpos moves e2e4" || fail "GNOME Chess did not send 1. e4"
     wait_for_log '^bestmove ' 0 600 || fail "kolva did not answer 1. e4"
     answer=$(grep -a -m1 '^bestmove ' "$log" | cut -d' ' -f2)
-    isAccepted=$(accepted)
-    sleep 0.5
-    shoot 1-answer
-    complaints=$(grep -ciE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out")
-    kill "$chessPid" 2>/dev/null
-    wait "$chessPid" 2>/dev/null
-    chessPid=""
+    end_game 1-answer
     echo "options set: $(grep -aE '^\[option\] ' "$log" | sed 's/^\[option\] //' | paste -sd, -)"
     echo "search: $(grep -aE '^\[input\]go' "$log" | head -1 | sed 's/^\[input\]//'); $(grep -a -m1 '^\[think\]' "$log")"
     echo "kolva's answer to 1. e4: ${answer:-none}; accepted by GNOME Chess: $isAccepted; complaints from GNOME Chess: $complaints"
@@ -215,16 +216,9 @@ moveAfterUndo=$(tail -n +"$((undoFrom + 1))" "$log" | grep -c '^move ')
 play_until_sent d2d4 "$afterUndo" || fail "GNOME Chess did not send 1. d4"
 wait_for_log '^move ' "$afterUndo" $((10 * seconds + 300)) || fail "kolva did not answer 1. d4"
 answer=$(tail -n +"$((afterUndo + 1))" "$log" | grep -m1 '^move ' | cut -d' ' -f2)
-accepted=$(accepted)
-sleep 0.5
-shoot 3-answer
-complaints=$(grep -ciE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out")
-
-kill "$chessPid" 2>/dev/null
-wait "$chessPid" 2>/dev/null
-chessPid=""
+end_game 3-answer
 
 echo "undo during kolva's search: sent; moves from kolva after it for the undone position: $moveAfterUndo"
-echo "kolva's answer to 1. d4: ${answer:-none}; accepted by GNOME Chess: $accepted; complaints from GNOME Chess: $complaints"
+echo "kolva's answer to 1. d4: ${answer:-none}; accepted by GNOME Chess: $isAccepted; complaints from GNOME Chess: $complaints"
 [ $shots -eq 1 ] && echo "screenshots: $outDir/1-thinking.png $outDir/2-after-undo.png $outDir/3-answer.png"
-[ "$moveAfterUndo" -eq 0 ] && [ -n "$answer" ] && [ "$accepted" = yes ] && [ "$complaints" -eq 0 ]
+[ "$moveAfterUndo" -eq 0 ] && [ -n "$answer" ] && [ "$isAccepted" = yes ] && [ "$complaints" -eq 0 ]
