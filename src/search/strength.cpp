@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 
 #include "threads.h"
@@ -52,6 +51,44 @@ struct Level {
     int lines, margin, bonus;
 };
 
+// Powers of two in fixed point, in integers only, so that every build computes the same budget:
+// logarithms in 256ths, mantissas with 30 fraction bits.
+constexpr int Fraction = 30;
+constexpr uint64_t One = uint64_t(1) << Fraction;
+// 2^(2^-k), k = 1..8.
+constexpr uint64_t RootsOfTwo[8] = {1518500250, 1276901417, 1170923762, 1121280436,
+                                    1097253708, 1085434106, 1079572136, 1076653033};
+
+// 256 log2(n), rounded down, for n of 1 to 2^32.
+constexpr int Log2In256ths(int64_t n) {
+    int whole = 0;
+    while ((n >> (whole + 1)) > 0) ++whole;
+    uint64_t mantissa = (uint64_t(n) << Fraction) >> whole;   // [1, 2)
+    int fraction = 0;
+    for (int bit = 128; bit; bit >>= 1) {
+        mantissa = (mantissa * mantissa) >> Fraction;
+        if (mantissa >= 2 * One) {
+            mantissa >>= 1;
+            fraction |= bit;
+        }
+    }
+    return whole * 256 + fraction;
+}
+
+// 2^(x / 256), for x of 0 to 256 * 32.
+int64_t PowerOfTwo(int x) {
+    uint64_t mantissa = One;
+    for (int k = 0; k < 8; ++k)
+        if (x & (128 >> k)) mantissa = (mantissa * RootsOfTwo[k]) >> Fraction;
+    return int64_t((mantissa << (x >> 8)) >> Fraction);
+}
+
+// x + (y - x) * part / whole, rounded to the nearest.
+int Between(int x, int y, int part, int whole) {
+    const int step = 2 * (y - x) * part;
+    return x + (step + (step >= 0 ? whole : -whole)) / (2 * whole);
+}
+
 // The level of the rating in force, interpolated between the anchors around it: the budget
 // geometrically, the rest linearly.
 Level CurrentLevel() {
@@ -60,11 +97,10 @@ Level CurrentLevel() {
     while (i + 2 < AnchorCount && Anchors[i + 1].elo <= elo) ++i;
     const Anchor& a = Anchors[i];
     const Anchor& b = Anchors[i + 1];
-    const double t = double(elo - a.elo) / double(b.elo - a.elo);
-    auto linear = [t](int x, int y) { return int(std::lround(x + t * (y - x))); };
-    const double nodes = double(a.nodes) * std::pow(double(b.nodes) / double(a.nodes), t);
-    return {int64_t(std::llround(nodes)), linear(a.lines, b.lines), linear(a.margin, b.margin),
-            linear(a.bonus, b.bonus)};
+    const int part = elo - a.elo, whole = b.elo - a.elo;
+    const int logNodes = Between(Log2In256ths(a.nodes), Log2In256ths(b.nodes), part, whole);
+    return {PowerOfTwo(logNodes), Between(a.lines, b.lines, part, whole), Between(a.margin, b.margin, part, whole),
+            Between(a.bonus, b.bonus, part, whole)};
 }
 
 // splitmix64: small, fast, and the same sequence on every build.
