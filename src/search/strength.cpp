@@ -6,7 +6,8 @@
 // anchors, from matches) and interpolated between them, so that a weak level loses as a weak
 // player does: it sees little (tactical oversights) and prefers a plausible move to the best
 // one, rather than playing a random move now and then. The lower levels see a mate as no more
-// than a large gain, so that they can miss it; from MatesSeenElo up a mate is always played.
+// than a large gain, so that they can miss it; from MatesSeenElo up the shortest mate found is
+// always played.
 #include "strength.h"
 
 #include <algorithm>
@@ -157,7 +158,9 @@ void NoteLevelLines(const RootLine* lines, int count) {
 const RootLine* LevelChoice() {
     const int count = std::min(notedCount, limitStrength ? CurrentLevel().lines : 0);
     notedCount = 0;
-    if (count < 2) return nullptr;
+    // A longer mate may lie within the margin of the shortest: from MatesSeenElo up the shortest
+    // is played.
+    if (count < 2 || (levelElo >= MatesSeenElo && noted[0].score > MateBound)) return nullptr;
     const Level level = CurrentLevel();
     const int best = Seen(noted[0].score);
     int chosen = 0, chosenValue = 0;
