@@ -27,18 +27,18 @@ struct Anchor {
     int lines;       // the lines searched and chosen among
     int margin;      // centipawns below the best line that a line may still be played
     int bonus;       // the largest random bonus a line gets, centipawns
+    int depth;       // the deepest iteration, in plies (0: as deep as the budget goes)
 };
 
 constexpr Anchor Anchors[] = {
-    {800, 2000, 6, 350, 440},
-    {1000, 2500, 5, 300, 370},
-    {1200, 4000, 5, 220, 280},
-    {1400, 6000, 4, 150, 190},
-    {1600, 10000, 3, 90, 120},
-    {1800, 30000, 2, 40, 50},
-    {2000, 100000, 1, 0, 0},
-    {2200, 700000, 1, 0, 0},
-    {2400, 3000000, 1, 0, 0},
+    {800, 2000, 7, 420, 520, 2},
+    {1000, 2500, 5, 200, 250, 2},
+    {1200, 4000, 5, 190, 240, 0},
+    {1400, 6000, 4, 150, 190, 0},
+    {1600, 10000, 3, 90, 120, 0},
+    {1800, 30000, 2, 40, 50, 0},
+    {2000, 350000, 1, 0, 0, 0},
+    {2200, 3000000, 1, 0, 0, 0},
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
 static_assert(Anchors[0].elo == LowestElo && Anchors[AnchorCount - 1].elo == HighestElo);
@@ -49,7 +49,7 @@ constexpr int MaxLevelLines = 8;
 
 struct Level {
     int64_t nodes;
-    int lines, margin, bonus;
+    int lines, margin, bonus, depth;
 };
 
 // Powers of two in fixed point, in integers only, so that every build computes the same budget:
@@ -100,8 +100,10 @@ Level CurrentLevel() {
     const Anchor& b = Anchors[i + 1];
     const int part = elo - a.elo, whole = b.elo - a.elo;
     const int logNodes = Between(Log2In256ths(a.nodes), Log2In256ths(b.nodes), part, whole);
+    // Towards an anchor without a depth limit the limit rises by two plies.
+    const int depth = a.depth == 0 ? 0 : Between(a.depth, b.depth == 0 ? a.depth + 2 : b.depth, part, whole);
     return {PowerOfTwo(logNodes), Between(a.lines, b.lines, part, whole), Between(a.margin, b.margin, part, whole),
-            Between(a.bonus, b.bonus, part, whole)};
+            Between(a.bonus, b.bonus, part, whole), depth};
 }
 
 // splitmix64: small, fast, and the same sequence on every build.
@@ -140,6 +142,12 @@ int LevelLines(int multiPV) { return limitStrength ? std::max(multiPV, CurrentLe
 bool LevelBudgetSpent(int64_t nodes) {
     if (!limitStrength) return false;
     return nodes >= searchBudget && (CurrentLevel().lines < 2 || notedCount > 0);
+}
+
+bool LevelDepthReached(int depth) {
+    if (!limitStrength) return false;
+    const int limit = CurrentLevel().depth;
+    return limit > 0 && depth > limit;
 }
 
 void StartLevelSearch() {

@@ -9,7 +9,7 @@
 
 // The ratings a level may be given: the lowest a beginner who knows the rules can beat, the
 // highest close to the engine's full strength.
-constexpr int LowestElo = 800, HighestElo = 2400;
+constexpr int LowestElo = 800, HighestElo = 2200;
 
 // Whether a level is in force, and its rating (kept while it is off). With the limit off every
 // search is the full-strength one, node for node.
@@ -25,6 +25,8 @@ void SeedLevel(uint64_t seed);
 int LevelLines(int multiPV);
 // True once a search has spent the level's node budget (counted over all threads).
 bool LevelBudgetSpent(int64_t nodes);
+// True when an iteration of this depth is deeper than the level searches.
+bool LevelDepthReached(int depth);
 // The lines of each completed iteration with several, the best first (the first thread's).
 void NoteLevelLines(const RootLine* lines, int count);
 // The line the level plays, among those of the last completed iteration; nullptr for the best

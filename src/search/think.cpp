@@ -328,7 +328,7 @@ int Iterate(int best0) {
     for (;;) {
         ++iterationDepth;
         if (iterationDepth > MaxIterationDepth) return iterationDepth - 1;
-        if (!IsHelperThread() && DepthLimitReached()) return iterationDepth - 1;
+        if (!IsHelperThread() && (DepthLimitReached() || LevelDepthReached(iterationDepth))) return iterationDepth - 1;
         pvLength[0] = 0;
         const Move first = list[0].move;
         searchScore = lineCount == 1 ? SearchRoot(OnePly * iterationDepth, 0) : SearchLines(OnePly * iterationDepth);

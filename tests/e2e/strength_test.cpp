@@ -62,7 +62,7 @@ bool IsLegalIn(const std::string& fen, const std::string& move) {
     return m >= 0 && std::string(MoveToCoordinate(Move(m))) == move;
 }
 
-const int Levels[] = {800, 1000, 1400, 1800, 2200, 2400};
+const int Levels[] = {800, 1000, 1100, 1400, 1800, 2000, 2200};
 
 struct Position {
     const char* what;
@@ -137,27 +137,27 @@ TEST(Strength, TheSettingsFileSetsThePairInBothProtocols) {
         const char* check;
         int elo;
     };
-    for (const Case& c : {Case{"elo 1500\n", "true", 1500}, Case{"elo 0\n", "false", 2400},
-                          Case{"elo 5000\n", "true", 2400}, Case{"elo 300\n", "true", 800}, Case{"", "false", 2400}}) {
+    for (const Case& c : {Case{"elo 1500\n", "true", 1500}, Case{"elo 0\n", "false", 2200},
+                          Case{"elo 5000\n", "true", 2200}, Case{"elo 300\n", "true", 800}, Case{"", "false", 2200}}) {
         const e2e::Result uci = e2e::Run("uci\nquit\n", c.ini);
         EXPECT_NE(std::string::npos,
                   uci.out.find(std::string("\noption name UCI_LimitStrength type check default ") + c.check + "\n" +
-                               "option name UCI_Elo type spin default " + std::to_string(c.elo) + " min 800 max 2400\n"))
+                               "option name UCI_Elo type spin default " + std::to_string(c.elo) + " min 800 max 2200\n"))
             << c.ini << uci.out;
         const e2e::Result xboard = e2e::Run("xboard\nprotover 2\nquit\n", c.ini);
         EXPECT_NE(std::string::npos,
                   xboard.out.find(std::string("\nfeature option=\"UCI_LimitStrength -check ") +
                                   (c.check[0] == 't' ? "1" : "0") + "\"\nfeature option=\"UCI_Elo -spin " +
-                                  std::to_string(c.elo) + " 800 2400\"\n"))
+                                  std::to_string(c.elo) + " 800 2200\"\n"))
             << c.ini << xboard.out;
     }
 }
 
 TEST(Strength, OptionsRefuseValuesOutOfTheRange) {
-    const e2e::Result r = e2e::Run(UciLines({"setoption name UCI_Elo value 799", "setoption name UCI_Elo value 2401",
+    const e2e::Result r = e2e::Run(UciLines({"setoption name UCI_Elo value 799", "setoption name UCI_Elo value 2201",
                                              "setoption name UCI_LimitStrength value maybe", "quit"}));
     EXPECT_TRUE(e2e::HasLinesInOrder(r.out, {"info string UCI_Elo: bad value \"799\"",
-                                             "info string UCI_Elo: bad value \"2401\"",
+                                             "info string UCI_Elo: bad value \"2201\"",
                                              "info string UCI_LimitStrength: bad value \"maybe\""}))
         << r.out;
     const e2e::Result x = e2e::Run("xboard\nprotover 2\noption UCI_Elo=5000\noption UCI_Elo=1000\n"
@@ -182,12 +182,12 @@ TEST(Strength, TheBudgetGrowsWithTheLevelAndTheLinesShowIt) {
         return UciMoveByMove({"uci", level, "position startpos moves e2e4 e7e5 g1f3", "go depth 8", "quit"});
     };
     const e2e::Result low = run(Level(800));
-    const e2e::Result middle = run(Level(2000));
+    const e2e::Result middle = run(Level(1800));
     const e2e::Result full = run("");
     EXPECT_LT(LastNodes(low.out), LastNodes(middle.out));
     EXPECT_LT(LastNodes(middle.out), LastNodes(full.out));
     // The lowest level chooses among several lines, and shows them all.
-    EXPECT_NE(std::string::npos, low.out.find(" multipv 6 ")) << low.out;
+    EXPECT_NE(std::string::npos, low.out.find(" multipv 7 ")) << low.out;
     EXPECT_EQ(std::string::npos, full.out.find(" multipv ")) << full.out;
 }
 
