@@ -1,13 +1,13 @@
 // The playing levels. A level searches a node budget that grows geometrically with its rating
-// (varied a little from one search to the next),
-// over several lines at the lower levels, and then plays one of the best lines it found: each
-// line within a score margin of the best gets a random bonus, and the line with the highest
-// score plus bonus is played. Budget, lines, margin and bonus are set at a few ratings (the
-// anchors, from matches) and interpolated between them, so that a weak level loses as a weak
-// player does: it sees little (tactical oversights) and prefers a plausible move to the best
-// one, rather than playing a random move now and then. The lower levels see a mate as no more
-// than a large gain, so that they can miss it; from MatesSeenElo up the shortest mate found is
-// always played.
+// (varied a little from one search to the next), at the lowest levels also no deeper than a few
+// plies, over several lines at the lower levels, and then plays one of the best lines it found:
+// each line within a score margin of the best gets a random bonus, and the line with the highest
+// score plus bonus is played. Budget, depth, lines, margin and bonus are set at a few ratings
+// (the anchors, from matches against Stockfish's levels) and interpolated between them, so that
+// a weak level loses as a weak player does: it sees little (tactical oversights) and prefers a
+// plausible move to the best one, rather than playing a random move now and then. The lower
+// levels see a mate as no more than a large gain, so that they can miss it; from MatesSeenElo up
+// the shortest mate found is always played.
 #include "strength.h"
 
 #include <algorithm>

@@ -6,7 +6,8 @@
 // The root list holds the legal moves the interface has not left out. With several lines
 // (MultiPV) each iteration searches the best of them, then the best of the others, and so on,
 // each with its exact score in an aspiration window of its own; with one line, the iteration is
-// the single principal-variation pass over the list.
+// the single principal-variation pass over the list. A playing level (strength.h) may search more
+// lines, end the search at its node budget or depth, and play another line than the best.
 #include "think.h"
 
 #include <algorithm>
