@@ -4,7 +4,7 @@ levels fixed at their UCI_Elo, by maximum likelihood under the logistic Elo mode
 half a win), with 95 % intervals from the curvature of the likelihood. A pairing won or lost
 without exception is counted a quarter point short of that, so that its rating stays finite.
 
-    tools/ratings.py DIR      (the games directory: one file per game)
+    tools/ratings.py DIR...   (games directories of tools/calibrate.sh: one file per game)
 """
 import math
 import os
@@ -82,7 +82,7 @@ def fit(pairings, free):
 
 
 def main():
-    games = read_games(sys.argv[1])
+    games = [g for directory in sys.argv[1:] for g in read_games(directory)]
     if not games:
         print("no games")
         return 1
