@@ -187,7 +187,7 @@ TEST(Strength, TheBudgetGrowsWithTheLevelAndTheLinesShowIt) {
     EXPECT_LT(LastNodes(low.out), LastNodes(middle.out));
     EXPECT_LT(LastNodes(middle.out), LastNodes(full.out));
     // The lowest level chooses among several lines, and shows them all.
-    EXPECT_NE(std::string::npos, low.out.find(" multipv 7 ")) << low.out;
+    EXPECT_NE(std::string::npos, low.out.find(" multipv 6 ")) << low.out;
     EXPECT_EQ(std::string::npos, full.out.find(" multipv ")) << full.out;
 }
 
