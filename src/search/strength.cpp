@@ -30,18 +30,21 @@ struct Anchor {
     int depth;       // the deepest iteration, in plies (0: as deep as the budget goes)
 };
 
+// Each anchor's rating is the one its settings measured in games at 60 s + 0.6 s against
+// Stockfish's levels and the neighbouring anchors (tools/calibrate.sh); the top one is the full
+// strength on its clock, whatever the budget.
 constexpr Anchor Anchors[] = {
-    {800, 2000, 6, 300, 380, 2},
-    {1000, 2500, 5, 120, 150, 2},
-    {1200, 4000, 5, 190, 240, 0},
-    {1400, 6000, 4, 150, 190, 0},
-    {1600, 10000, 3, 90, 120, 0},
-    {1800, 30000, 2, 40, 50, 0},
-    {2000, 350000, 1, 0, 0, 0},
+    {723, 2000, 6, 300, 380, 2},
+    {917, 2500, 5, 120, 150, 2},
+    {1097, 4000, 5, 190, 240, 0},
+    {1324, 6000, 4, 150, 190, 0},
+    {1510, 10000, 3, 90, 120, 0},
+    {1715, 30000, 2, 40, 50, 0},
+    {2009, 350000, 1, 0, 0, 0},
     {2200, 3000000, 1, 0, 0, 0},
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
-static_assert(Anchors[0].elo == LowestElo && Anchors[AnchorCount - 1].elo == HighestElo);
+static_assert(Anchors[0].elo <= LowestElo && Anchors[AnchorCount - 1].elo >= HighestElo);
 
 constexpr int MatesSeenElo = 1400;
 constexpr int BlurredMate = 1000;   // what a mate looks like below MatesSeenElo
