@@ -24,9 +24,11 @@ BUILD_PACKAGES=(g++ cmake make libncurses-dev)
 # (only recommended by clang, so named here). The tsan target needs g++'s ThreadSanitizer
 # runtime, libtsan2, which g++ brings along; named so that its absence is said plainly.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" g++-multilib lib32ncurses-dev googletest tmux xboard xvfb xdotool fairymax mandoc groff-base
-               polyglot scid gnome-chess dbus clang libclang-rt-14-dev libtsan2)
+               polyglot scid gnome-chess pychess dbus clang libclang-rt-14-dev libtsan2)
 # The Debian package (scripts/deb): Debian's tools to build it, check it (lintian, and blhc on
 # the build log) and run its own test (autopkgtest), and what debian/control names to build it
 # and run its tests, which dpkg-checkbuilddeps then confirms.
 DEB_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev debhelper fakeroot lintian blhc autopkgtest
               googletest groff-base mandoc tmux)
+# tools/calibrate.sh: the anchors it rates the playing levels against, and its rating fit.
+CALIBRATION_PACKAGES=(stockfish python3)

@@ -6,6 +6,11 @@
 # takes any move that comes afterwards for a desynchronised engine.
 #
 #   tools/gnome-chess-undo.sh [-t seconds] [-k kolva] [-o dir] [-s]
+#   tools/gnome-chess-undo.sh -l [-k kolva] [-o dir] [-s]
+#
+# With -l it plays kolva as a UCI engine at GNOME Chess's Easy instead, through the preset of the
+# README's engines.conf entry (UCI_LimitStrength true, UCI_Elo 1200): the user plays 1. e4 and
+# kolva's answer must come from the level and be accepted; no Undo. Exit status as below.
 #
 # -t is kolva's time per move (GNOME Chess's engine option "st"), -s keeps screenshots in the
 # output directory (needs xwd and convert): before the Undo, after it, and after kolva's answer.
@@ -19,6 +24,7 @@ seconds=5
 kolva=""
 outDir=""
 shots=0
+level=0
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/xvfb-session.sh"
 
@@ -27,8 +33,9 @@ usage() {
     exit 2
 }
 
-while getopts "t:k:o:sh" option; do
+while getopts "t:k:o:slh" option; do
     case $option in
+        l) level=1 ;;
         t) seconds=$OPTARG ;;
         k) kolva=$OPTARG ;;
         o) outDir=$OPTARG ;;
@@ -65,7 +72,21 @@ chmod +x "$wrapper"
 # GNOME Chess's engine list and settings, in a configuration directory of this run's own: kolva
 # the only engine and the opponent, the user White, the window at its default size (the board's
 # squares are clicked where that size puts them).
-cat > "$outDir/config/gnome-chess/engines.conf" <<EOF
+difficulty=normal
+if [ $level -eq 1 ]; then
+    difficulty=easy
+    cat > "$outDir/config/gnome-chess/engines.conf" <<EOF
+[Kolva]
+protocol=uci
+binary=$wrapper
+option-easy-0=UCI_LimitStrength true
+option-easy-1=UCI_Elo 1200
+option-normal-0=UCI_LimitStrength true
+option-normal-1=UCI_Elo 1800
+option-hard-0=UCI_LimitStrength false
+EOF
+else
+    cat > "$outDir/config/gnome-chess/engines.conf" <<EOF
 [Kolva]
 protocol=cecp
 binary=$wrapper
@@ -73,11 +94,12 @@ option-easy-0=st $seconds
 option-normal-0=st $seconds
 option-hard-0=st $seconds
 EOF
+fi
 cat > "$outDir/config/glib-2.0/settings/keyfile" <<EOF
 [org/gnome/Chess]
 opponent='Kolva'
 play-as='white'
-difficulty='normal'
+difficulty='$difficulty'
 show-move-hints=false
 width=700
 height=550
@@ -121,7 +143,7 @@ fail() {
 window=""
 for _ in $(seq 300); do
     window=$("$xdotool" search --name '^White to Move$' 2>/dev/null | head -1)
-    [ -n "$window" ] && wait_for_log '^\[input\]xboard$' 0 1 && break
+    [ -n "$window" ] && wait_for_log '^\[input\](xboard|uci)$' 0 1 && break
     window=""
     sleep 0.1
 done
@@ -141,15 +163,44 @@ play() {
 # A window just shown may not take clicks yet on a busy machine: the move is clicked again until
 # GNOME Chess sends it (the wait covers what it needs after the move, here the engine's start).
 play_until_sent() {
-    local move=$1 from=$2
+    local move=$1 from=$2 sent=${3:-$1}
     for _ in $(seq 5); do
         play "$move"
-        wait_for_log "^\[input\]$move\$" "$from" 30 && return 0
+        wait_for_log "^\[input\]$sent\$" "$from" 30 && return 0
     done
     return 1
 }
 
+# After kolva's answer: isAccepted (yes once GNOME Chess shows it, having checked it: White's turn
+# again), the screenshot, GNOME Chess's complaints, and GNOME Chess ended with its session.
+end_game() {
+    isAccepted=no
+    for _ in $(seq 100); do
+        "$xdotool" search --name '^White to Move$' >/dev/null 2>&1 && { isAccepted=yes; break; }
+        sleep 0.1
+    done
+    sleep 0.5
+    shoot "$1"
+    complaints=$(grep -ciE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out")
+    kill "$chessPid" 2>/dev/null
+    wait "$chessPid" 2>/dev/null
+    chessPid=""
+    end_session
+}
+
 sleep 1
+if [ $level -eq 1 ]; then
+    play_until_sent e2e4 0 "position startpos moves e2e4" || fail "GNOME Chess did not send 1. e4"
+    wait_for_log '^bestmove ' 0 600 || fail "kolva did not answer 1. e4"
+    answer=$(grep -a -m1 '^bestmove ' "$log" | cut -d' ' -f2)
+    end_game 1-answer
+    echo "options set: $(grep -aE '^\[option\] ' "$log" | sed 's/^\[option\] //' | paste -sd, -)"
+    echo "search: $(grep -aE '^\[input\]go' "$log" | head -1 | sed 's/^\[input\]//'); $(grep -a -m1 '^\[think\]' "$log")"
+    echo "kolva's answer to 1. e4: ${answer:-none}; accepted by GNOME Chess: $isAccepted; complaints from GNOME Chess: $complaints"
+    grep -aq '^\[option\] UCI_Elo=1200$' "$log" && grep -aq '^\[option\] UCI_LimitStrength=true$' "$log" &&
+        [ -n "$answer" ] && [ "$isAccepted" = yes ] && [ "$complaints" -eq 0 ]
+    exit
+fi
 play_until_sent e2e4 0 || fail "GNOME Chess did not send 1. e4"
 wait_for_log '^\[input\]go$' 0 100 || fail "GNOME Chess did not send go"
 undoFrom=$(log_lines)
@@ -171,22 +222,9 @@ moveAfterUndo=$(tail -n +"$((undoFrom + 1))" "$log" | grep -c '^move ')
 play_until_sent d2d4 "$afterUndo" || fail "GNOME Chess did not send 1. d4"
 wait_for_log '^move ' "$afterUndo" $((10 * seconds + 300)) || fail "kolva did not answer 1. d4"
 answer=$(tail -n +"$((afterUndo + 1))" "$log" | grep -m1 '^move ' | cut -d' ' -f2)
-# GNOME Chess shows the answer once it has checked it, and then it is White's turn again.
-accepted=no
-for _ in $(seq 100); do
-    "$xdotool" search --name '^White to Move$' >/dev/null 2>&1 && { accepted=yes; break; }
-    sleep 0.1
-done
-sleep 0.5
-shoot 3-answer
-complaints=$(grep -ciE 'desync|illegal|confused|cannot continue' "$outDir/gnome-chess.out")
-
-kill "$chessPid" 2>/dev/null
-wait "$chessPid" 2>/dev/null
-chessPid=""
-end_session
+end_game 3-answer
 
 echo "undo during kolva's search: sent; moves from kolva after it for the undone position: $moveAfterUndo"
-echo "kolva's answer to 1. d4: ${answer:-none}; accepted by GNOME Chess: $accepted; complaints from GNOME Chess: $complaints"
+echo "kolva's answer to 1. d4: ${answer:-none}; accepted by GNOME Chess: $isAccepted; complaints from GNOME Chess: $complaints"
 [ $shots -eq 1 ] && echo "screenshots: $outDir/1-thinking.png $outDir/2-after-undo.png $outDir/3-answer.png"
-[ "$moveAfterUndo" -eq 0 ] && [ -n "$answer" ] && [ "$accepted" = yes ] && [ "$complaints" -eq 0 ]
+[ "$moveAfterUndo" -eq 0 ] && [ -n "$answer" ] && [ "$isAccepted" = yes ] && [ "$complaints" -eq 0 ]

@@ -97,7 +97,7 @@ sleep 1
 [ -n "$screenshot" ] && save_screen "$screenshot"
 click 12 12                       # OwnBook
 click 263 145                     # MultiPV, one up
-click 125 184                     # OK
+click 125 232                     # OK, below the two options of the playing level
 sleep "$seconds"
 [ -n "$screenshot" ] && save_screen "${screenshot%.png}-after.png"
 

@@ -1,8 +1,9 @@
 // Stopping the search on time, on a node limit or on input. The soft limit stops it only while
 // the root is settled; while a fail high, a fail low or a new best move is being resolved only the
 // hard limit does. Input stops it only when the shell watches input for this search (analysis,
-// UCI); a node limit, when one is set, stops it in every mode. All of that is the first search
-// thread's to decide: a helper only learns from its clock test that the search has stopped.
+// UCI); a node limit, when one is set, and a playing level's node budget stop it in every mode.
+// All of that is the first search thread's to decide: a helper only learns from its clock test
+// that the search has stopped.
 //
 // Every reading of the clock record is here, out of line of the search's own code (and kept out
 // of line under link-time optimisation too), so that a helper, which never asks, does not load
@@ -12,6 +13,7 @@
 
 #include "alarm.h"
 #include "records.h"
+#include "strength.h"
 #include "think.h"
 #include "threads.h"
 
@@ -28,7 +30,8 @@ StopHook stopHook = nullptr;   // written between searches only
 constexpr int32_t HelpersMinimumHardLimitMs = 50;
 
 void FirstThreadClockTest(const TimeControlRecord& tc) {
-    if ((stopHook && stopHook()) || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit)) {
+    if ((stopHook && stopHook()) || (tc.nodeLimit > 0 && SearchedNodes() >= tc.nodeLimit) ||
+        (limitStrength && LevelBudgetSpent(SearchedNodes()))) {
         abortSearch = 1;
         return;
     }

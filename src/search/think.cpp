@@ -6,7 +6,8 @@
 // The root list holds the legal moves the interface has not left out. With several lines
 // (MultiPV) each iteration searches the best of them, then the best of the others, and so on,
 // each with its exact score in an aspiration window of its own; with one line, the iteration is
-// the single principal-variation pass over the list.
+// the single principal-variation pass over the list. A playing level (strength.h) may search more
+// lines, end the search at its node budget or depth, and play another line than the best.
 #include "think.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "interrupt.h"
 #include "ordering.h"
 #include "searchoptions.h"
+#include "strength.h"
 #include "thinking.h"
 #include "threads.h"
 #include "tt.h"
@@ -275,7 +277,10 @@ int SearchLines(int depth) {
     rootState = firstState;
     easyMove = firstEasyMove;
     if (completed == 0) return firstScore;
-    if (completed == lineCount) PrintLines(lines, lineCount);
+    if (completed == lineCount) {
+        PrintLines(lines, lineCount);
+        NoteLevelLines(lines, lineCount);
+    }
     pvLength[0] = lines[0].length;
     std::copy(lines[0].pv, lines[0].pv + lines[0].length, pvTable[0]);
     return lines[0].score;
@@ -307,7 +312,7 @@ int Iterate(int best0) {
     for (;;) {
         ++iterationDepth;
         if (iterationDepth > MaxIterationDepth) return iterationDepth - 1;
-        if (!IsHelperThread() && DepthLimitReached()) return iterationDepth - 1;
+        if (!IsHelperThread() && (DepthLimitReached() || LevelDepthReached(iterationDepth))) return iterationDepth - 1;
         pvLength[0] = 0;
         const Move first = list[0].move;
         searchScore = lineCount == 1 ? SearchRoot(OnePly * iterationDepth, 0) : SearchLines(OnePly * iterationDepth);
@@ -339,7 +344,18 @@ void PrepareRoot() {
 }
 
 // The lines each iteration of a root list of `count` moves searches.
-int LinesFor(int count) { return std::clamp(multiPVLines, 1, std::min(count, MaxMultiPV)); }
+int LinesFor(int count) { return std::clamp(LevelLines(multiPVLines), 1, std::min(count, MaxMultiPV)); }
+
+// The move the search plays: the best, or the line a level chooses, whose variation then takes
+// the best one's place (it gives the reply expected) with its score.
+Move PlayedMove(Move bestMove) {
+    const RootLine* played = LevelChoice();
+    if (!played) return bestMove;
+    pvLength[0] = played->length;
+    std::copy(played->pv, played->pv + played->length, pvTable[0]);
+    searchScore = played->score;
+    return played->pv[0];
+}
 
 // The aspiration windows of the first iteration, one for each line.
 void StartIterations() {
@@ -398,6 +414,7 @@ Move Think() {
     for (int i = 0; i < rootMoveCount; ++i)
         if (!RootMoveLeftOut(rootMoves[i].move)) moveStack[rootListCount++] = {rootMoves[i].move, 0};
     if (rootListCount < 1) return 0;
+    StartLevelSearch();
     RefreshTables();
     RebuildPieceValues();
 
@@ -426,7 +443,7 @@ Move Think() {
         searchThreadsUsed = StopHelpers();
     }
 
-    const Move best = list[0].move;
+    const Move best = PlayedMove(list[0].move);
     ReportUnshownSearch(depth, searchScore, best);
     if (LogFile) {
         char threads[24] = "";   // a search on one thread is logged as it always was

@@ -26,6 +26,7 @@
 #include "eval/evaluate.h"
 #include "io/output.h"
 #include "search/searchoptions.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "shell/charset.h"
@@ -111,6 +112,16 @@ bool ApplyChess960(int on) {
     Chess960 = on != 0;
     return true;
 }
+int LimitStrengthValue() { return limitStrength ? 1 : 0; }
+bool ApplyLimitStrength(int on) {
+    limitStrength = on != 0;
+    return true;
+}
+int EloValue() { return levelElo; }
+bool ApplyElo(int elo) {
+    levelElo = elo;
+    return true;
+}
 
 const Option Options[] = {
     {"Hash", Kind::Spin, 0, MaxHashOption, nullptr, false, HashValue, ApplyHash, "info string Hash %d MB"},
@@ -123,6 +134,8 @@ const Option Options[] = {
     {"NullMoveDepth", Kind::Spin, 0, MaxDepthSetting, nullptr, true, NullMoveDepthValue, ApplyNullMoveDepth, nullptr},
     {"Clear Hash", Kind::Button, 0, 0, nullptr, true, NoValue, ClearHash, nullptr},
     {"MultiPV", Kind::Spin, 1, MaxMultiPV, nullptr, true, MultiPVValue, ApplyMultiPV, nullptr},
+    {"UCI_LimitStrength", Kind::Check, 0, 1, nullptr, true, LimitStrengthValue, ApplyLimitStrength, nullptr},
+    {"UCI_Elo", Kind::Spin, LowestElo, HighestElo, nullptr, true, EloValue, ApplyElo, nullptr},
     // xboard chooses the rules with "variant"
     {"UCI_Chess960", Kind::Check, 0, 1, nullptr, false, Chess960Value, ApplyChess960, nullptr},
 };

@@ -3,7 +3,9 @@
 // case) and its number reader (saturating at the int range) read every command line too.
 #include "settings.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,17 +14,20 @@
 #include "book/book.h"
 #include "io/output.h"
 #include "search/searchoptions.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "charset.h"
 #include "messages.h"
 
 const char* const SettingsKeywords[] = {"protover", "easy", "hard", "log",  "hash", "qcd", "nad", "tsf",
-                                        "fut1",     "fut2", "book", "lang", "eng",  "esp", "deu", "threads", ""};
+                                        "fut1",     "fut2", "book", "lang", "eng",  "esp", "deu", "threads", "elo",
+                                        "seed",     ""};
 
 namespace {
 
-enum SettingsIndex { KeyLog = 3, KeyHash = 4, KeyQcd = 5, KeyNad = 6, KeyTsf = 7, KeyBook = 10, KeyLang = 11, KeyThreads = 15 };
+enum SettingsIndex { KeyLog = 3, KeyHash = 4, KeyQcd = 5, KeyNad = 6, KeyTsf = 7, KeyBook = 10, KeyLang = 11, KeyThreads = 15,
+                     KeyElo = 16, KeySeed = 17 };
 constexpr int FirstLanguageKeyword = 11;   // "eng" is 12: index minus this is the SetLanguage choice
 constexpr int MaxKeywordLength = 11;
 constexpr int SettingsLineSize = 128;      // 127 characters and the terminator
@@ -55,6 +60,12 @@ size_t MatchWords(const char* text, const char* keyword) {
     }
 }
 
+// "elo N": a playing level of that rating (into the range), 0 or less the full strength.
+void SetLevelSetting(int elo) {
+    limitStrength = elo > 0;
+    if (limitStrength) levelElo = std::clamp(elo, LowestElo, HighestElo);
+}
+
 int Clamp(int value, int maximum) { return value < 1 ? 0 : value > maximum ? maximum : value; }
 
 void OpenLog(int mode) {
@@ -85,6 +96,8 @@ void ApplySetting(char* line) {
         break;
     case KeyLang: SelectLanguage(line); break;
     case KeyThreads: SetSearchThreads(ParseNumber(line)); break;
+    case KeyElo: SetLevelSetting(ParseNumber(line)); break;
+    case KeySeed: SeedLevel(uint64_t(uint32_t(ParseNumber(line)))); break;
     default: break;   // recognised but unused, or unknown
     }
 }

@@ -1,7 +1,8 @@
 // The settings read from kolva.ini, and the keyword matcher and number reader that also read
 // every command line. The hash size lives in search/tt.h, the book switch in book/book.h, the
-// quiescence-check and null-move depths in search/searchoptions.h, the threads in search/threads.h, the
-// time kept in reserve on the clock in io/timecontrol.h.
+// quiescence-check and null-move depths in search/searchoptions.h, the threads in
+// search/threads.h, the playing level and the seed of its choices in search/strength.h, the time
+// kept in reserve on the clock in io/timecontrol.h.
 #pragma once
 #include "io/timecontrol.h"   // timeSafetySeconds
 #include "search/searchoptions.h"

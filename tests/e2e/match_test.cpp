@@ -9,7 +9,9 @@
 // xboard's command line and its settings dialog, through tools/gui-settings.sh; as Scid's UCI
 // analysis engine showing three lines, through tools/scid-analysis.sh; and in GNOME Chess, whose
 // Undo pressed while kolva thinks must stop the search without a move and leave both boards in
-// step, through tools/gnome-chess-undo.sh. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
+// step, and whose Easy with kolva's preset must play at the level, through
+// tools/gnome-chess-undo.sh; and pychess's engine player at three of its levels, through
+// tools/pychess-levels.py. Each is skipped where xboard, Scid, GNOME Chess, Xvfb,
 // fairymax, polyglot or xdotool (as it needs) is not installed.
 #include <gtest/gtest.h>
 
@@ -150,7 +152,8 @@ TEST(XboardGui, SettingsDialogListsTheOptionsAndSetsThem) {
     if (status == MatchSkipped) GTEST_SKIP() << report;
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos,
-              report.find("options listed in the dialog: OwnBook,Style,QuiescenceChecks,NullMoveDepth,Clear Hash,MultiPV\n"))
+              report.find("options listed in the dialog: OwnBook,Style,QuiescenceChecks,NullMoveDepth,Clear Hash,MultiPV,"
+                          "UCI_LimitStrength,UCI_Elo\n"))
         << report;
     const size_t received = report.find("received by the engine: ");
     ASSERT_NE(std::string::npos, received) << report;
@@ -181,6 +184,31 @@ TEST(GnomeChess, UndoDuringTheEnginesSearchKeepsTheBoardsInStep) {
     if (status == MatchSkipped) GTEST_SKIP() << report;
     EXPECT_EQ(0, status) << report;
     EXPECT_NE(std::string::npos, report.find("moves from kolva after it for the undone position: 0")) << report;
+    EXPECT_NE(std::string::npos, report.find("accepted by GNOME Chess: yes; complaints from GNOME Chess: 0")) << report;
+    std::printf("%s", report.c_str());
+}
+
+// pychess's engine player at its levels 2, 10 and 18 sends UCI_LimitStrength and UCI_Elo from the
+// option's range, and kolva's play follows: more nodes a move at each higher level.
+TEST(Pychess, LevelsSendThePairAndThePlayFollows) {
+    int status = -1;
+    const std::string report = RunTool("pychess-levels.py", "2 10 18", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    for (const char* elo : {"UCI_Elo value 940;", "UCI_Elo value 1500;", "UCI_Elo value 2060;"})
+        EXPECT_NE(std::string::npos, report.find(elo)) << elo << "\n" << report;
+    EXPECT_NE(std::string::npos, report.find("(rising)")) << report;
+    std::printf("%s", report.c_str());
+}
+
+// GNOME Chess's Easy, with the README's engines.conf preset for kolva as a UCI engine, sets the
+// playing level, and kolva's answer at that level is accepted.
+TEST(GnomeChess, EasyPresetPlaysAtTheLevel) {
+    int status = -1;
+    const std::string report = RunTool("gnome-chess-undo.sh", "-l", status);
+    if (status == MatchSkipped) GTEST_SKIP() << report;
+    EXPECT_EQ(0, status) << report;
+    EXPECT_NE(std::string::npos, report.find("options set: UCI_LimitStrength=true,UCI_Elo=1200\n")) << report;
     EXPECT_NE(std::string::npos, report.find("accepted by GNOME Chess: yes; complaints from GNOME Chess: 0")) << report;
     std::printf("%s", report.c_str());
 }

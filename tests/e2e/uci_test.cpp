@@ -34,6 +34,8 @@ struct Defaults {
     const char* style = "Normal";
     int qcd = 0;
     int nad = 6;
+    const char* limitStrength = "false";
+    int elo = 2200;
 };
 
 std::string Handshake(const Defaults& d = {}) {
@@ -48,6 +50,8 @@ std::string Handshake(const Defaults& d = {}) {
            "option name NullMoveDepth type spin default " + std::to_string(d.nad) + " min 0 max 64\n"
            "option name Clear Hash type button\n"
            "option name MultiPV type spin default 1 min 1 max 256\n"
+           "option name UCI_LimitStrength type check default " + d.limitStrength + "\n"
+           "option name UCI_Elo type spin default " + std::to_string(d.elo) + " min 800 max 2200\n"
            "option name UCI_Chess960 type check default false\n"
            "uciok\n";
 }
