@@ -9,14 +9,16 @@
 // those words to every "go" it gets (e.g. "go=nodes 5000", a node limit per move). An engine
 // loses by running out of its clock (its bestmove later than its time left), by an illegal or
 // missing move, or by dying. Games of more than MaxPlies plies are drawn. Prints the moves in
-// SAN, then the line "moves" with them in coordinates, and last "result 1-0|0-1|1/2-1/2 REASON"
-// with the engines' average nodes and milliseconds per move.
+// SAN, then the line "moves" with them in coordinates, the line "result 1-0|0-1|1/2-1/2 REASON"
+// with the engines' average nodes and milliseconds per move, and last "lowest clock W B": the
+// least each engine had left on its clock as one of its moves came (before the increment).
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,7 @@ struct Engine {
     int in = -1, out = -1;
     std::string buffer;
     int64_t clockMs = 0, nodes = 0, lastNodes = 0, spentMs = 0;
+    int64_t lowestMs = INT64_MAX;   // the least left on the clock as a move came
     int moves = 0;
 };
 
@@ -155,6 +158,7 @@ std::string AskMove(Engine& e, const Engine& other, bool white, int64_t incMs, c
         const int64_t spent = NowMs() - start;
         e.clockMs -= spent;
         e.spentMs += spent;
+        if (e.clockMs < e.lowestMs) e.lowestMs = e.clockMs;
         e.nodes += e.lastNodes;
         e.lastNodes = 0;
         ++e.moves;
@@ -244,6 +248,8 @@ int main(int argc, char** argv) {
     for (const Engine& e : engines)
         std::printf("  %lld %lld", (long long)(e.moves ? e.nodes / e.moves : 0),
                     (long long)(e.moves ? e.spentMs / e.moves : 0));
+    std::printf("\nlowest clock");
+    for (const Engine& e : engines) std::printf(" %lld", (long long)(e.moves ? e.lowestMs : e.clockMs));
     std::printf("\n");
     for (Engine& e : engines) Stop(e);
     return 0;
