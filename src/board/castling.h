@@ -41,6 +41,10 @@ constexpr CastlingRule MakeCastlingRule(int right, Square king, Square rook) {
             beyond ? Bitboard(1) << rook : 0};
 }
 
+// The index of the rule of a side's castling on one wing, as CastlingRules and StandardRules keep
+// them: white king side, white queen side, black king side, black queen side.
+constexpr int RuleIndex(int colour, bool kingSide) { return (colour == White ? 0 : 2) + (kingSide ? 0 : 1); }
+
 // The rules of standard chess, by right index.
 inline constexpr CastlingRule StandardRules[4] = {
     MakeCastlingRule(WhiteKingSideRight, 4, 7), MakeCastlingRule(WhiteQueenSideRight, 4, 0),
@@ -71,6 +75,5 @@ void FinishCastling(int rights);
 // The rook square of a castling move (the square a king takes its own rook on, in Chess960's
 // coordinates).
 inline Square CastlingRookSquare(Move castling) {
-    const int side = ColourOf(MovePiece(castling)) == White ? 0 : 2;
-    return CastlingRules[side + (MoveKind(castling) == CastleQueenSide)].rookFrom;
+    return CastlingRules[RuleIndex(ColourOf(MovePiece(castling)), MoveKind(castling) == CastleKingSide)].rookFrom;
 }

@@ -243,7 +243,7 @@ inline uint64_t MoveCastlingMen(uint32_t king, uint32_t kingFrom, uint32_t kingT
 // engine's rule by design, not a slip (like them it cannot be undone: no position before it can
 // occur again).
 template <uint32_t Code, bool KingSide, bool Standard> struct Castling {
-    static constexpr int index = (ColourOf(Code) == White ? 0 : 2) + (KingSide ? 0 : 1);
+    static constexpr int index = RuleIndex(ColourOf(Code), KingSide);
     static const CastlingRule& Rule() { return Standard ? StandardRules[index] : CastlingRules[index]; }
     static void Make(Move, std::size_t ply) {
         const CastlingRule& rule = Rule();

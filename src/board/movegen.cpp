@@ -70,11 +70,11 @@ template <int Us, bool Standard> MoveEntry* AddCastlingBy(MoveEntry* list, int r
     const CastlingRule* const rules = Standard ? StandardRules : CastlingRules;
     const Bitboard occ = Occupancy();
     if (rights & kingSide) {
-        const CastlingRule& c = rules[Us == White ? 0 : 2];
+        const CastlingRule& c = rules[RuleIndex(Us, true)];
         if (CastlingAllowed<Us>(c, occ)) (list++)->move = c.move;
     }
     if (rights & queenSide) {
-        const CastlingRule& c = rules[Us == White ? 1 : 3];
+        const CastlingRule& c = rules[RuleIndex(Us, false)];
         if (CastlingAllowed<Us>(c, occ)) (list++)->move = c.move;
     }
     return list;
