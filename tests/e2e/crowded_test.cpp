@@ -7,7 +7,10 @@
 // that the ThreadSanitizer target runs them; the table's case does not: under that sanitizer
 // the pass over a gigabyte before the first search takes many seconds, a clock no build plays
 // on (the threads that clear a table are checked there by the search's own tests).
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -104,9 +107,12 @@ TEST(LargeTable, IsInPlaceBeforeTheNextAnswerAndTheFirstSearchKeepsItsClock) {
 }
 
 // Keeps the program started within it on two cores (one where the process may use only one).
+// The cases that crowd them take the build's lock first: run side by side, two of them would put
+// twice the threads on the same two cores.
 class TwoCores {
 public:
-    TwoCores() {
+    TwoCores() : lock_(open(KOLVA_BUILD_DIR "/two-cores.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0644)) {
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
         CPU_ZERO(&saved_);
         sched_getaffinity(0, sizeof saved_, &saved_);
         cpu_set_t two;
@@ -115,9 +121,13 @@ public:
             if (CPU_ISSET(cpu, &saved_)) CPU_SET(cpu, &two), ++kept;
         sched_setaffinity(0, sizeof two, &two);
     }
-    ~TwoCores() { sched_setaffinity(0, sizeof saved_, &saved_); }
+    ~TwoCores() {
+        sched_setaffinity(0, sizeof saved_, &saved_);
+        if (lock_ >= 0) close(lock_);   // the lock goes with the descriptor
+    }
 
 private:
+    int lock_;
     cpu_set_t saved_;
 };
 
