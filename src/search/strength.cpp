@@ -30,18 +30,18 @@ struct Anchor {
     int depth;       // the deepest iteration, in plies (0: as deep as the budget goes)
 };
 
-// Each anchor's rating is the one its settings measured in games at 60 s + 0.6 s against
-// Stockfish's levels and the neighbouring anchors (tools/calibrate.sh); the top one is the full
-// strength on its clock, whatever the budget.
+// Each anchor's rating is the one its settings measured in games at 60 s + 0.6 s on an idle
+// machine, one thread each, against Stockfish's levels and the neighbouring anchors
+// (tools/calibrate.sh). Stockfish's levels think on the clock and kolva's count nodes, so the
+// scale holds only on a machine as quiet as that: under load Stockfish's levels grow weaker.
 constexpr Anchor Anchors[] = {
-    {723, 2000, 6, 300, 380, 2},
-    {917, 2500, 5, 120, 150, 2},
-    {1097, 4000, 5, 190, 240, 0},
-    {1324, 6000, 4, 150, 190, 0},
-    {1510, 10000, 3, 90, 120, 0},
-    {1715, 30000, 2, 40, 50, 0},
-    {2009, 350000, 1, 0, 0, 0},
-    {2200, 3000000, 1, 0, 0, 0},
+    {973, 2186, 6, 229, 289, 2},
+    {1315, 3099, 5, 152, 192, 3},
+    {1419, 7371, 4, 125, 161, 0},
+    {1550, 16164, 3, 68, 89, 0},
+    {1762, 60916, 2, 28, 36, 0},
+    {1885, 323787, 1, 0, 0, 0},
+    {2126, 2998116, 1, 0, 0, 0},
 };
 constexpr int AnchorCount = int(sizeof Anchors / sizeof Anchors[0]);
 static_assert(Anchors[0].elo <= LowestElo && Anchors[AnchorCount - 1].elo >= HighestElo);
@@ -52,7 +52,8 @@ constexpr int MaxLevelLines = 8;
 
 struct Level {
     int64_t nodes;
-    int lines, margin, bonus, depth;
+    int lines, margin, bonus;
+    int depthPercent;   // the deepest iteration in hundredths of a ply (0: no limit)
 };
 
 // Powers of two in fixed point, in integers only, so that every build computes the same budget:
@@ -103,10 +104,13 @@ Level CurrentLevel() {
     const Anchor& b = Anchors[i + 1];
     const int part = elo - a.elo, whole = b.elo - a.elo;
     const int logNodes = Between(Log2In256ths(a.nodes), Log2In256ths(b.nodes), part, whole);
-    // Towards an anchor without a depth limit the limit rises by two plies.
-    const int depth = a.depth == 0 ? 0 : Between(a.depth, b.depth == 0 ? a.depth + 2 : b.depth, part, whole);
+    // Towards an anchor without a depth limit the limit rises by two plies. A ply is worth a few
+    // hundred points at the lowest levels, so a level between two limits takes the deeper one in
+    // a share of its searches (StartLevelSearch) rather than stepping from one to the other.
+    const int depthPercent =
+        a.depth == 0 ? 0 : Between(100 * a.depth, 100 * (b.depth == 0 ? a.depth + 2 : b.depth), part, whole);
     return {PowerOfTwo(logNodes), Between(a.lines, b.lines, part, whole), Between(a.margin, b.margin, part, whole),
-            Between(a.bonus, b.bonus, part, whole), depth};
+            Between(a.bonus, b.bonus, part, whole), depthPercent};
 }
 
 // splitmix64: small, fast, and the same sequence on every build.
@@ -128,6 +132,7 @@ int notedCount = 0;
 // that chooses among no lines still varies its moves.
 int64_t searchBudget = 0;
 constexpr int BudgetSpread = 25;   // per cent
+int searchDepthLimit = 0;          // plies, 0: none
 
 int Seen(int score) {
     if (levelElo >= MatesSeenElo) return score;
@@ -148,16 +153,17 @@ bool LevelBudgetSpent(int64_t nodes) {
 }
 
 bool LevelDepthReached(int depth) {
-    if (!limitStrength) return false;
-    const int limit = CurrentLevel().depth;
-    return limit > 0 && depth > limit;
+    return limitStrength && searchDepthLimit > 0 && depth > searchDepthLimit;
 }
 
 void StartLevelSearch() {
     notedCount = 0;
     if (!limitStrength) return;
+    const Level level = CurrentLevel();
     const int64_t spread = int64_t(NextRandom() % (2 * BudgetSpread + 1)) - BudgetSpread;
-    searchBudget = CurrentLevel().nodes * (100 + spread) / 100;
+    searchBudget = level.nodes * (100 + spread) / 100;
+    const bool deeper = int(NextRandom() % 100) < level.depthPercent % 100;
+    searchDepthLimit = level.depthPercent / 100 + (deeper ? 1 : 0);
 }
 
 void NoteLevelLines(const RootLine* lines, int count) {

@@ -9,7 +9,7 @@
 
 // The ratings a level may be given: the lowest a beginner who knows the rules can beat, the
 // highest close to the engine's full strength.
-constexpr int LowestElo = 800, HighestElo = 2200;
+constexpr int LowestElo = 1000, HighestElo = 2100;
 
 // Whether a level is in force, and its rating (kept while it is off). With the limit off every
 // search is the full-strength one, node for node.

@@ -61,7 +61,7 @@ inline constexpr char XboardFeatures[] =
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"MultiPV -spin 1 1 256\"\n"
     "feature option=\"UCI_LimitStrength -check 0\"\n"
-    "feature option=\"UCI_Elo -spin 2200 800 2200\"\n"
+    "feature option=\"UCI_Elo -spin 2100 1000 2100\"\n"
     "feature done=1\n";
 // The same block when kolva.ini turns the book on ("book 1"): the OwnBook option offers 1.
 std::string XboardFeaturesWithBook();

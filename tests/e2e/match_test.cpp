@@ -195,7 +195,7 @@ TEST(Pychess, LevelsSendThePairAndThePlayFollows) {
     const std::string report = RunTool("pychess-levels.py", "2 10 18", status);
     if (status == MatchSkipped) GTEST_SKIP() << report;
     EXPECT_EQ(0, status) << report;
-    for (const char* elo : {"UCI_Elo value 940;", "UCI_Elo value 1500;", "UCI_Elo value 2060;"})
+    for (const char* elo : {"UCI_Elo value 1110;", "UCI_Elo value 1550;", "UCI_Elo value 1990;"})
         EXPECT_NE(std::string::npos, report.find(elo)) << elo << "\n" << report;
     EXPECT_NE(std::string::npos, report.find("(rising)")) << report;
     std::printf("%s", report.c_str());

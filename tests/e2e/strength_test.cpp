@@ -62,7 +62,7 @@ bool IsLegalIn(const std::string& fen, const std::string& move) {
     return m >= 0 && std::string(MoveToCoordinate(Move(m))) == move;
 }
 
-const int Levels[] = {800, 1000, 1100, 1400, 1800, 2000, 2200};
+const int Levels[] = {1000, 1100, 1200, 1400, 1800, 2000, 2100};
 
 struct Position {
     const char* what;
@@ -125,10 +125,10 @@ std::vector<std::string> LevelMoves(const std::string& ini) {
 }
 
 TEST(Strength, TheSameSeedPlaysTheSameMovesAndTwoSeedsDiffer) {
-    const std::vector<std::string> one = LevelMoves("elo 900\nseed 1\n");
+    const std::vector<std::string> one = LevelMoves("elo 1100\nseed 1\n");
     ASSERT_EQ(8u, one.size());
-    EXPECT_EQ(one, LevelMoves("elo 900\nseed 1\n"));
-    EXPECT_NE(one, LevelMoves("elo 900\nseed 2\n"));
+    EXPECT_EQ(one, LevelMoves("elo 1100\nseed 1\n"));
+    EXPECT_NE(one, LevelMoves("elo 1100\nseed 2\n"));
 }
 
 TEST(Strength, TheSettingsFileSetsThePairInBothProtocols) {
@@ -137,27 +137,27 @@ TEST(Strength, TheSettingsFileSetsThePairInBothProtocols) {
         const char* check;
         int elo;
     };
-    for (const Case& c : {Case{"elo 1500\n", "true", 1500}, Case{"elo 0\n", "false", 2200},
-                          Case{"elo 5000\n", "true", 2200}, Case{"elo 300\n", "true", 800}, Case{"", "false", 2200}}) {
+    for (const Case& c : {Case{"elo 1500\n", "true", 1500}, Case{"elo 0\n", "false", 2100},
+                          Case{"elo 5000\n", "true", 2100}, Case{"elo 300\n", "true", 1000}, Case{"", "false", 2100}}) {
         const e2e::Result uci = e2e::Run("uci\nquit\n", c.ini);
         EXPECT_NE(std::string::npos,
                   uci.out.find(std::string("\noption name UCI_LimitStrength type check default ") + c.check + "\n" +
-                               "option name UCI_Elo type spin default " + std::to_string(c.elo) + " min 800 max 2200\n"))
+                               "option name UCI_Elo type spin default " + std::to_string(c.elo) + " min 1000 max 2100\n"))
             << c.ini << uci.out;
         const e2e::Result xboard = e2e::Run("xboard\nprotover 2\nquit\n", c.ini);
         EXPECT_NE(std::string::npos,
                   xboard.out.find(std::string("\nfeature option=\"UCI_LimitStrength -check ") +
                                   (c.check[0] == 't' ? "1" : "0") + "\"\nfeature option=\"UCI_Elo -spin " +
-                                  std::to_string(c.elo) + " 800 2200\"\n"))
+                                  std::to_string(c.elo) + " 1000 2100\"\n"))
             << c.ini << xboard.out;
     }
 }
 
 TEST(Strength, OptionsRefuseValuesOutOfTheRange) {
-    const e2e::Result r = e2e::Run(UciLines({"setoption name UCI_Elo value 799", "setoption name UCI_Elo value 2201",
+    const e2e::Result r = e2e::Run(UciLines({"setoption name UCI_Elo value 999", "setoption name UCI_Elo value 2101",
                                              "setoption name UCI_LimitStrength value maybe", "quit"}));
-    EXPECT_TRUE(e2e::HasLinesInOrder(r.out, {"info string UCI_Elo: bad value \"799\"",
-                                             "info string UCI_Elo: bad value \"2201\"",
+    EXPECT_TRUE(e2e::HasLinesInOrder(r.out, {"info string UCI_Elo: bad value \"999\"",
+                                             "info string UCI_Elo: bad value \"2101\"",
                                              "info string UCI_LimitStrength: bad value \"maybe\""}))
         << r.out;
     const e2e::Result x = e2e::Run("xboard\nprotover 2\noption UCI_Elo=5000\noption UCI_Elo=1000\n"
@@ -169,8 +169,8 @@ TEST(Strength, OptionsRefuseValuesOutOfTheRange) {
 TEST(Strength, WithTheLimitOffTheSearchIsTheFullOne) {
     const std::string search = "position startpos moves e2e4 e7e5 g1f3\ngo depth 7";
     const e2e::Result plain = e2e::Run(UciLines({search, "quit"}));
-    const e2e::Result off = e2e::Run(UciLines({Level(900), "setoption name UCI_LimitStrength value false", search, "quit"}));
-    const e2e::Result eloOnly = e2e::Run(UciLines({"setoption name UCI_Elo value 900", search, "quit"}));
+    const e2e::Result off = e2e::Run(UciLines({Level(1100), "setoption name UCI_LimitStrength value false", search, "quit"}));
+    const e2e::Result eloOnly = e2e::Run(UciLines({"setoption name UCI_Elo value 1100", search, "quit"}));
     const std::regex timing(" nps \\d+ time \\d+");
     const auto strip = [&](const std::string& out) { return std::regex_replace(out.substr(out.find("uciok")), timing, ""); };
     EXPECT_EQ(strip(plain.out), strip(off.out));
@@ -181,7 +181,7 @@ TEST(Strength, TheBudgetGrowsWithTheLevelAndTheLinesShowIt) {
     const auto run = [](const std::string& level) {
         return UciMoveByMove({"uci", level, "position startpos moves e2e4 e7e5 g1f3", "go depth 8", "quit"});
     };
-    const e2e::Result low = run(Level(800));
+    const e2e::Result low = run(Level(1000));
     const e2e::Result middle = run(Level(1800));
     const e2e::Result full = run("");
     EXPECT_LT(LastNodes(low.out), LastNodes(middle.out));

@@ -35,7 +35,7 @@ struct Defaults {
     int qcd = 0;
     int nad = 6;
     const char* limitStrength = "false";
-    int elo = 2200;
+    int elo = 2100;
 };
 
 std::string Handshake(const Defaults& d = {}) {
@@ -51,7 +51,7 @@ std::string Handshake(const Defaults& d = {}) {
            "option name Clear Hash type button\n"
            "option name MultiPV type spin default 1 min 1 max 256\n"
            "option name UCI_LimitStrength type check default " + d.limitStrength + "\n"
-           "option name UCI_Elo type spin default " + std::to_string(d.elo) + " min 800 max 2200\n"
+           "option name UCI_Elo type spin default " + std::to_string(d.elo) + " min 1000 max 2100\n"
            "option name UCI_Chess960 type check default false\n"
            "uciok\n";
 }
