@@ -17,6 +17,8 @@
 # dir/games (moves in SAN, then "result R REASON" with each side's average nodes and ms per
 # move); a run that is stopped and started again with the same dir plays only the missing games.
 # Exit status: 0 when no game was forfeited, 1 otherwise, 2 for a usage error.
+# Run it on an otherwise idle machine, a game per core or fewer: Stockfish's levels think on the
+# clock and kolva's count nodes, so load weakens Stockfish's levels and flatters kolva's.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../scripts/packages.sh"
