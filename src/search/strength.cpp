@@ -128,11 +128,12 @@ const bool seededAtStartUp =
 
 RootLine noted[MaxLevelLines];
 int notedCount = 0;
-// The running search's budget: the level's, varied by up to a quarter either way, so that a level
-// that chooses among no lines still varies its moves.
-int64_t searchBudget = 0;
-constexpr int BudgetSpread = 25;   // per cent
+// The running search's level, drawn as it starts: the budget varied by up to a quarter either way,
+// so that a level that chooses among no lines still varies its moves, and the depth limit in
+// whole plies.
+Level searchLevel{};
 int searchDepthLimit = 0;          // plies, 0: none
+constexpr int BudgetSpread = 25;   // per cent
 
 int Seen(int score) {
     if (levelElo >= MatesSeenElo) return score;
@@ -143,13 +144,13 @@ int Seen(int score) {
 
 void SeedLevel(uint64_t seed) { randomState = seed; }
 
-int LevelLines(int multiPV) { return limitStrength ? std::max(multiPV, CurrentLevel().lines) : multiPV; }
+int LevelLines(int multiPV) { return limitStrength ? std::max(multiPV, searchLevel.lines) : multiPV; }
 
 // A level that chooses among lines searches at least one iteration of them, however small its
 // budget: what it chooses from.
 bool LevelBudgetSpent(int64_t nodes) {
     if (!limitStrength) return false;
-    return nodes >= searchBudget && (CurrentLevel().lines < 2 || notedCount > 0);
+    return nodes >= searchLevel.nodes && (searchLevel.lines < 2 || notedCount > 0);
 }
 
 bool LevelDepthReached(int depth) {
@@ -159,11 +160,11 @@ bool LevelDepthReached(int depth) {
 void StartLevelSearch() {
     notedCount = 0;
     if (!limitStrength) return;
-    const Level level = CurrentLevel();
+    searchLevel = CurrentLevel();
     const int64_t spread = int64_t(NextRandom() % (2 * BudgetSpread + 1)) - BudgetSpread;
-    searchBudget = level.nodes * (100 + spread) / 100;
-    const bool deeper = int(NextRandom() % 100) < level.depthPercent % 100;
-    searchDepthLimit = level.depthPercent / 100 + (deeper ? 1 : 0);
+    searchLevel.nodes = searchLevel.nodes * (100 + spread) / 100;
+    const bool deeper = int(NextRandom() % 100) < searchLevel.depthPercent % 100;
+    searchDepthLimit = searchLevel.depthPercent / 100 + (deeper ? 1 : 0);
 }
 
 void NoteLevelLines(const RootLine* lines, int count) {
@@ -173,12 +174,12 @@ void NoteLevelLines(const RootLine* lines, int count) {
 }
 
 const RootLine* LevelChoice() {
-    const int count = std::min(notedCount, limitStrength ? CurrentLevel().lines : 0);
+    const int count = std::min(notedCount, limitStrength ? searchLevel.lines : 0);
     notedCount = 0;
     // A longer mate may lie within the margin of the shortest: from MatesSeenElo up the shortest
     // is played.
     if (count < 2 || (levelElo >= MatesSeenElo && noted[0].score > MateBound)) return nullptr;
-    const Level level = CurrentLevel();
+    const Level& level = searchLevel;
     const int best = Seen(noted[0].score);
     int chosen = 0, chosenValue = 0;
     for (int k = 0; k < count; ++k) {

@@ -137,15 +137,21 @@ TEST(UciSearch, InfiniteAndPonderWaitWhenTheMateIsSeenThrough) {
     }
 }
 
+// A search of a few milliseconds before the longer one a test watches; quick is where its move ends.
+void QuickSearchFirst(Session& s, size_t& quick) {
+    ASSERT_NO_FATAL_FAILURE(StartUci(s));
+    s.Send("position startpos");
+    s.Send("go depth 3");
+    quick = s.WaitFor("\nbestmove ", 0, Generous);
+    ASSERT_NE(std::string::npos, quick) << After(s, 0);
+}
+
 // An engine pane shows the root move being searched once the search has run a second; before
 // that the moves pass too quickly to be read.
 TEST(UciSearch, TheRootMoveSearchedIsShownAfterASecond) {
     Session s;
-    ASSERT_NO_FATAL_FAILURE(StartUci(s));
-    s.Send("position startpos");
-    s.Send("go depth 3");
-    const size_t quick = s.WaitFor("\nbestmove ", 0, Generous);
-    ASSERT_NE(std::string::npos, quick) << After(s, 0);
+    size_t quick = 0;
+    ASSERT_NO_FATAL_FAILURE(QuickSearchFirst(s, quick));
     EXPECT_EQ(std::string::npos, s.Out().find("currmove")) << After(s, 0);
     const double sent = s.Now();
     s.Send("go infinite");
@@ -216,11 +222,8 @@ size_t WaitForCountsAlone(Session& s, size_t from, int count) {
 // a search under a second writes none.
 TEST(UciSearch, ASearchPastASecondGivesItsCountsEverySecond) {
     Session s;
-    ASSERT_NO_FATAL_FAILURE(StartUci(s));
-    s.Send("position startpos");
-    s.Send("go depth 3");
-    const size_t quick = s.WaitFor("\nbestmove ", 0, Generous);
-    ASSERT_NE(std::string::npos, quick) << After(s, 0);
+    size_t quick = 0;
+    ASSERT_NO_FATAL_FAILURE(QuickSearchFirst(s, quick));
     for (const Counts& c : CountLines(s.Out())) EXPECT_FALSE(c.first.empty()) << After(s, 0);
     s.Send("go infinite");
     ASSERT_NE(std::string::npos, WaitForCountsAlone(s, quick, 2)) << After(s, quick);
